@@ -1,0 +1,27 @@
+// The console program's command line: switches after "/" or "-", everything else ignored.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zs {
+
+struct RunOptions {
+  std::string SettingsFileName = "tallyhawk.ini";
+  std::string LogFileName = "tallyhawk.log";
+  std::string ZoneMapFileName = "zoneinfo.txt";
+  bool Quiet = false;
+  bool VeryQuiet = false;
+  bool TemplateAllowed = true;
+};
+
+// File names are held in 128-character fields; a longer one is refused, never cut.
+inline constexpr size_t kMaxFileNameLength = 127;
+
+// Reads the arguments after the program name. Unrecognised arguments are ignored.
+RunOptions ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The fatal error for a file name that does not fit, or empty when all fit.
+std::string OverlongFileNameError(const RunOptions& options);
+
+}  // namespace zs

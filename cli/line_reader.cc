@@ -1,0 +1,61 @@
+#include "cli/line_reader.h"
+
+#include <cctype>
+#include <limits>
+
+namespace zs {
+
+bool LineReader::Next(std::string& line) {
+  line.clear();
+  std::istream::int_type c;
+  while ((c = in_.get()) != std::istream::traits_type::eof() && std::isspace(c)) {
+  }
+  if (c == std::istream::traits_type::eof()) return false;
+  for (;;) {
+    if (c == '\n') break;
+    if (c == '\r' && in_.peek() == '\n') {
+      in_.get();
+      break;
+    }
+    line.push_back(static_cast<char>(c));
+    if (line.size() == kMaxLineLength) break;
+    c = in_.get();
+    if (c == std::istream::traits_type::eof()) break;
+  }
+  return true;
+}
+
+namespace {
+
+// The value with its sign, held within [-2^32, 2^32] so that nothing overflows.
+int64_t ParseDecimal(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  constexpr int64_t kLimit = int64_t{1} << 32;
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > kLimit) value = kLimit;
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+uint32_t ParseCount(std::string_view text) {
+  const int64_t value = ParseDecimal(text);
+  if (value > std::numeric_limits<uint32_t>::max()) return std::numeric_limits<uint32_t>::max();
+  if (value < std::numeric_limits<int32_t>::min()) return uint32_t{1} << 31;
+  return static_cast<uint32_t>(value);
+}
+
+int32_t ParseSignedNumber(std::string_view text) {
+  const int64_t value = ParseDecimal(text);
+  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace zs

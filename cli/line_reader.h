@@ -1,0 +1,31 @@
+// Reads the settings file and the zone directory map: white space (line breaks included) before
+// a line is skipped, a line ends at LF or CR LF, and a line longer than 127 characters comes in
+// pieces of 127 characters, each read as a line of its own.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <string_view>
+
+namespace zs {
+
+inline constexpr size_t kMaxLineLength = 127;
+
+class LineReader {
+ public:
+  explicit LineReader(std::istream& in) : in_(in) {}
+  // The next line or piece; false at the end of the file.
+  bool Next(std::string& line);
+
+ private:
+  std::istream& in_;
+};
+
+// A decimal number as the settings and the map write it: leading white space, an optional sign,
+// then digits up to the first other character; no digits give 0. The result is kept in 32 bits,
+// so -1 is 4294967295. A number beyond 32 bits is held at the nearest end of the range.
+uint32_t ParseCount(std::string_view text);
+int32_t ParseSignedNumber(std::string_view text);
+
+}  // namespace zs

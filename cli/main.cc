@@ -1,0 +1,14 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/run.h"
+#include "core/base/clock.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  zs::SystemClock clock;
+  zs::Run run(zs::ParseCommandLine(arguments), std::cout, clock);
+  return run.Execute();
+}

@@ -1,0 +1,34 @@
+// A text file that the programs create or replace: every "\n" written becomes CR LF. Close()
+// tells whether everything written reached the file, so that a full disk is never taken for
+// success.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace zs {
+
+class TextFile {
+ public:
+  TextFile() = default;
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  // Creates the file, or empties it if it exists. False when that fails.
+  bool Create(const std::string& path);
+  bool IsOpen() const { return file_ != nullptr; }
+  void Write(std::string_view text);
+  // Closes the file; false when a write or the close failed. Closing a closed file is true.
+  bool Close();
+
+ private:
+  std::FILE* file_ = nullptr;
+  bool failed_ = false;
+};
+
+// True when the path names an existing directory (which no reader treats as a file).
+bool IsDirectoryPath(const std::string& path);
+
+}  // namespace zs

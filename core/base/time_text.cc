@@ -1,0 +1,26 @@
+#include "core/base/time_text.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "core/base/clock.h"
+
+namespace zs {
+
+int64_t SystemClock::Now() const { return static_cast<int64_t>(std::time(nullptr)); }
+
+std::string AsctimeText(int64_t seconds) {
+  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  if (localtime_r(&t, &local) == nullptr) return "??? ??? ?? ??:??:?? ????";
+  char text[64];
+  std::snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %d", kDays[local.tm_wday % 7],
+                kMonths[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min,
+                local.tm_sec, local.tm_year + 1900);
+  return text;
+}
+
+}  // namespace zs

@@ -1,0 +1,13 @@
+// Texts of a moment in local time (the TZ variable is honoured).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zs {
+
+// "Www Mmm DD hh:mm:ss yyyy" with English names and a zero-padded day, e.g.
+// "Sun Jul 01 09:30:41 2001". (The C library's asctime pads the day with a blank.)
+std::string AsctimeText(int64_t seconds);
+
+}  // namespace zs

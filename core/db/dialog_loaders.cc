@@ -1,0 +1,100 @@
+#include "core/db/dialog_loaders.h"
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace zs {
+namespace {
+
+// Hands out one record at a time from large reads of the file.
+class BlockedRecords {
+ public:
+  BlockedRecords(DatFile& file, size_t record_size)
+      : file_(file), record_size_(record_size), block_(record_size * 4096) {}
+
+  // The next record's bytes, or nullptr when fewer than a record's size came.
+  const uint8_t* Next() {
+    if (end_ - begin_ < record_size_) {
+      const size_t left = end_ - begin_;
+      std::memmove(block_.data(), block_.data() + begin_, left);
+      begin_ = 0;
+      end_ = left;
+      while (end_ < block_.size()) {
+        const size_t got = file_.Read(block_.data() + end_, block_.size() - end_);
+        if (got == 0) break;
+        end_ += got;
+      }
+      if (end_ < record_size_) return nullptr;
+    }
+    const uint8_t* bytes = block_.data() + begin_;
+    begin_ += record_size_;
+    return bytes;
+  }
+
+ private:
+  DatFile& file_;
+  size_t record_size_;
+  std::vector<uint8_t> block_;
+  size_t begin_ = 0;
+  size_t end_ = 0;
+};
+
+struct DialogDatabase {
+  std::string_view caption;
+  std::string_view malformed;
+  size_t record_size;
+};
+
+constexpr DialogDatabase kSquadDatabase{"Rankmere: Loading Squads ...", "Malformed squad record",
+                                        kSquadRecordSize};
+constexpr DialogDatabase kPilotDatabase{"Rankmere: Loading Pilots ...", "Malformed pilot record",
+                                        kPilotRecordSize};
+
+// Reads records until the measured length is consumed, calling take(bytes) for each and moving
+// the bar with the share of bytes consumed.
+template <typename TakeFn>
+bool LoadRecords(DatFile& file, const DialogDatabase& db, DialogHost& host, TakeFn take) {
+  host.SetCaption(db.caption);
+  host.SetBar(0);
+  const uint64_t length = file.Length();
+  if (length == 0) return true;
+  BlockedRecords records(file, db.record_size);
+  uint64_t offset = 0;
+  uint64_t n = 0;
+  int bar = 0;
+  for (;;) {
+    const uint8_t* bytes = records.Next();
+    if (bytes == nullptr) {
+      host.ShowMessage(db.malformed, "Data Error", MessageIcon::kError);
+      return false;
+    }
+    take(bytes);
+    ++n;
+    const uint64_t percent = n * db.record_size * 100 / length;
+    const int position = percent > 100 ? 100 : static_cast<int>(percent);
+    if (position != bar) host.SetBar(bar = position);
+    offset += db.record_size;
+    if (offset >= length) return true;
+  }
+}
+
+}  // namespace
+
+bool LoadSquads(DatFile& file, IdTable<SquadRecord>& squads, DialogHost& host) {
+  return LoadRecords(file, kSquadDatabase, host, [&](const uint8_t* bytes) {
+    const SquadRecord squad = DecodeSquadRecord(bytes);
+    squads.Put(squad.SquadID, squad);
+  });
+}
+
+bool LoadPilots(DatFile& file, IdTable<PilotRecord>& pilots, IdTable<SquadRecord>& squads,
+                DialogHost& host) {
+  return LoadRecords(file, kPilotDatabase, host, [&](const uint8_t* bytes) {
+    const PilotRecord pilot = DecodePilotRecord(bytes);
+    pilots.Put(pilot.UserID, pilot);
+    if (SquadRecord* squad = squads.Get(pilot.SquadID)) ++squad->MemberCount;
+  });
+}
+
+}  // namespace zs

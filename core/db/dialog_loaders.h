@@ -1,0 +1,18 @@
+// Loading of squad.dat and user.dat by the dialog program, with the progress window's caption and
+// bar. Each returns true when the file was read to its end (also when it is empty) and false after
+// showing "Malformed ... record" for a short record; records read before it stay in the tables.
+#pragma once
+
+#include "core/base/dialog_host.h"
+#include "core/db/id_table.h"
+#include "core/db/records.h"
+
+namespace zs {
+
+bool LoadSquads(DatFile& file, IdTable<SquadRecord>& squads, DialogHost& host);
+
+// Also counts, for every pilot record read, a member of the squad it names when that is loaded.
+bool LoadPilots(DatFile& file, IdTable<PilotRecord>& pilots, IdTable<SquadRecord>& squads,
+                DialogHost& host);
+
+}  // namespace zs

@@ -1,0 +1,50 @@
+// A binary input file read in large blocks, from which the record readers take one record at a
+// time. Once a read finds fewer bytes than it needs, the stream is at its end (AtEnd()).
+//
+// The file is read with ordinary reads, never mapped: the zone server may truncate or rewrite a
+// database while a run reads it, which a read survives and a mapping does not.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/db/records.h"
+
+namespace zs {
+
+class RecordStream {
+ public:
+  RecordStream() = default;
+  ~RecordStream();
+  RecordStream(const RecordStream&) = delete;
+  RecordStream& operator=(const RecordStream&) = delete;
+
+  // False when the path cannot be opened for reading or names a directory.
+  bool Open(const std::string& path);
+  void Close();
+
+  // The next `size` bytes (at most kBlockSize), or nullptr, with AtEnd() set, when fewer remain.
+  const uint8_t* Next(size_t size);
+  bool AtEnd() const { return at_end_; }
+
+  static constexpr size_t kBlockSize = 1 << 20;
+
+ private:
+  bool Refill();
+
+  std::FILE* file_ = nullptr;
+  std::vector<uint8_t> block_;
+  size_t begin_ = 0;  // first unread byte in block_
+  size_t end_ = 0;    // one past the last byte read into block_
+  bool at_end_ = false;
+};
+
+// Each reads one whole record; on a partial record the stream is AtEnd() and `record` unchanged.
+RecordStream& ReadPilotRecord(RecordStream& in, PilotRecord& record);
+RecordStream& ReadSquadRecord(RecordStream& in, SquadRecord& record);
+RecordStream& ReadScoreRecord(RecordStream& in, ScoreRecord& record);
+
+}  // namespace zs
