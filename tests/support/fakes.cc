@@ -1,0 +1,29 @@
+#include "tests/support/fakes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zs::testing {
+
+void RecordingHost::SetCaption(std::string_view caption) {
+  calls.push_back("caption " + std::string(caption));
+}
+
+void RecordingHost::SetBar(int position) {
+  calls.push_back("bar " + std::to_string(position));
+  bars.push_back(position);
+}
+
+void RecordingHost::ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) {
+  calls.push_back("message " + std::string(text) + "|" + std::string(caption) + "|" +
+                  (icon == MessageIcon::kError ? "error" : "warning"));
+}
+
+size_t MemoryDatFile::Read(void* buffer, size_t size) {
+  const size_t n = std::min(size, bytes_.size() - offset_);
+  std::memcpy(buffer, bytes_.data() + offset_, n);
+  offset_ += n;
+  return n;
+}
+
+}  // namespace zs::testing

@@ -1,0 +1,61 @@
+// Stand-ins for what the programs get from outside: a fixed clock, a reporter and a dialog host
+// that record what they are told, and a database file held in memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/base/clock.h"
+#include "core/base/dialog_host.h"
+#include "core/base/run_reporter.h"
+
+namespace zs::testing {
+
+class FixedClock : public Clock {
+ public:
+  explicit FixedClock(int64_t now) : now_(now) {}
+  int64_t Now() const override { return now_; }
+
+ private:
+  int64_t now_;
+};
+
+// Thrown by RecordingReporter::FatalError.
+struct FatalErrorCalled {
+  std::string text;
+};
+
+class RecordingReporter : public RunReporter {
+ public:
+  void EchoText(std::string_view text) override { echoed.append(text); }
+  [[noreturn]] void FatalError(std::string_view text) override {
+    throw FatalErrorCalled{std::string(text)};
+  }
+  std::string echoed;
+};
+
+// Calls, one a line: "caption <text>", "bar <n>", "message <text>|<caption>|<error or warning>".
+class RecordingHost : public DialogHost {
+ public:
+  void SetCaption(std::string_view caption) override;
+  void SetBar(int position) override;
+  void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
+
+  std::vector<std::string> calls;
+  std::vector<int> bars;  // every bar position set, in order
+};
+
+class MemoryDatFile : public DatFile {
+ public:
+  explicit MemoryDatFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  uint64_t Length() override { return bytes_.size(); }
+  size_t Read(void* buffer, size_t size) override;
+  void SeekToStart() override { offset_ = 0; }
+
+ private:
+  std::string bytes_;
+  size_t offset_ = 0;
+};
+
+}  // namespace zs::testing
