@@ -1,0 +1,118 @@
+#include "core/db/id_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace zs {
+namespace {
+
+struct Item {
+  uint32_t id = 0;
+  int version = 0;
+};
+
+std::vector<std::pair<uint32_t, int>> Contents(IdTable<Item>& table) {
+  std::vector<std::pair<uint32_t, int>> out;
+  for (auto [id, item] : table) out.emplace_back(id, item.version);
+  return out;
+}
+
+TEST(IdTableTest, SizeFollowsEachProgramsRule) {
+  struct Case {
+    std::vector<uint32_t> ids;
+    uint64_t hundred_steps;
+    uint64_t largest_plus_one;
+  };
+  const Case cases[] = {
+      {{}, 0, 0},
+      {{0}, 100, 1},
+      {{99}, 100, 100},
+      {{100}, 200, 101},
+      {{250}, 300, 251},
+      {{250, 3}, 300, 251},
+      {{4294967295u}, 4294967300u, 4294967296u},
+  };
+  for (const Case& c : cases) {
+    IdTable<Item> console(SizeRule::kHundredSlotSteps);
+    IdTable<Item> dialog(SizeRule::kLargestIdPlusOne);
+    for (uint32_t id : c.ids) {
+      console.Put(id, Item{id, 0});
+      dialog.Put(id, Item{id, 0});
+    }
+    EXPECT_EQ(console.Size(), c.hundred_steps) << c.ids.size();
+    EXPECT_EQ(dialog.Size(), c.largest_plus_one) << c.ids.size();
+  }
+}
+
+TEST(IdTableTest, LaterRecordReplacesEarlierAndGetMissesEmptySlots) {
+  IdTable<Item> table(SizeRule::kHundredSlotSteps);
+  table.Put(7, Item{7, 1});
+  table.Put(7, Item{7, 2});
+  table.Put(0, Item{0, 1});
+  EXPECT_EQ(table.Count(), 2u);
+  ASSERT_NE(table.Get(7), nullptr);
+  EXPECT_EQ(table.Get(7)->version, 2);
+  EXPECT_EQ(table.Get(6), nullptr);
+  EXPECT_EQ(table.Get(64), nullptr);
+  EXPECT_EQ(table.Get(4294967295u), nullptr);
+  table.Get(0)->version = 5;
+  EXPECT_EQ(table.Get(0)->version, 5);
+}
+
+TEST(IdTableTest, IteratesInAscendingOrderWhateverTheOrderOfPuts) {
+  IdTable<Item> table(SizeRule::kLargestIdPlusOne);
+  const std::vector<uint32_t> ids = {4294967295u, 250, 0, 63, 64, 65, 4294967232u, 1u << 31, 127};
+  for (uint32_t id : ids) table.Put(id, Item{id, static_cast<int>(id % 1000)});
+  const std::vector<std::pair<uint32_t, int>> expected = {
+      {0, 0},     {63, 63},   {64, 64}, {65, 65}, {127, 127}, {250, 250},
+      {1u << 31, static_cast<int>((1u << 31) % 1000)},
+      {4294967232u, static_cast<int>(4294967232u % 1000)},
+      {4294967295u, static_cast<int>(4294967295u % 1000)}};
+  EXPECT_EQ(Contents(table), expected);
+  for (auto [id, item] : table) EXPECT_EQ(item.id, id);
+}
+
+TEST(IdTableTest, MatchesAPlainMapOnRandomPuts) {
+  std::mt19937 random(42);
+  IdTable<Item> table(SizeRule::kHundredSlotSteps);
+  std::map<uint32_t, int> model;
+  for (int i = 0; i < 20000; ++i) {
+    // Mostly clustered IDs with some spread over the whole range, many replaced.
+    const uint32_t id = (i % 10 == 0) ? static_cast<uint32_t>(random())
+                                      : static_cast<uint32_t>(random() % 5000);
+    table.Put(id, Item{id, i});
+    model[id] = i;
+  }
+  EXPECT_EQ(table.Count(), model.size());
+  const std::vector<std::pair<uint32_t, int>> expected(model.begin(), model.end());
+  EXPECT_EQ(Contents(table), expected);
+  for (uint32_t id = 0; id < 6000; ++id) {
+    const auto it = model.find(id);
+    const Item* item = table.Get(id);
+    ASSERT_EQ(item != nullptr, it != model.end()) << id;
+    if (item) {
+      EXPECT_EQ(item->version, it->second);
+    }
+  }
+}
+
+TEST(IdTableTest, ClearEmptiesTheTableForReuse) {
+  IdTable<Item> table(SizeRule::kLargestIdPlusOne);
+  table.Put(500, Item{500, 1});
+  table.Clear();
+  EXPECT_EQ(table.Size(), 0u);
+  EXPECT_EQ(table.Count(), 0u);
+  EXPECT_EQ(table.Get(500), nullptr);
+  EXPECT_TRUE(Contents(table).empty());
+  table.Put(3, Item{3, 1});
+  EXPECT_EQ(table.Size(), 4u);
+  EXPECT_EQ(Contents(table), (std::vector<std::pair<uint32_t, int>>{{3, 1}}));
+}
+
+}  // namespace
+}  // namespace zs
