@@ -171,7 +171,8 @@ class IdTable {
   }
 
   Page* AddPage(uint32_t page_no) {
-    order_.reserve(order_.size() + 1);
+    // Room first, so that a failed allocation leaves no page without its place in the order.
+    if (order_.size() == order_.capacity()) order_.reserve(order_.size() * 2 + 16);
     Page& page = pages_[page_no];
     // A full page just below means the IDs come densely: give the new page room for all its
     // slots at once, so that its records are never moved again.
