@@ -11,9 +11,9 @@ namespace zs {
 std::string BuildDate() { return __DATE__; }
 
 Run::Run(RunOptions run_options, std::ostream& console, const Clock& run_clock)
-    : options(std::move(run_options)),
-      clock(run_clock),
-      reporter(console, run_clock, options.Quiet, options.VeryQuiet) {}
+    : ConsoleOutput{ConsoleReporter(console, run_clock, run_options.Quiet, run_options.VeryQuiet)},
+      ConsoleState(console_reporter, run_clock),
+      options(std::move(run_options)) {}
 
 int Run::Execute() {
   try {
@@ -31,7 +31,7 @@ int Run::Execute() {
 
 void Run::StartRun() {
   reporter.ClearMessage();
-  if (!reporter.OpenLog(options.LogFileName)) {
+  if (!console_reporter.OpenLog(options.LogFileName)) {
     reporter.Message() << "WARNING:  Unable to open log file '" << options.LogFileName
                        << "', no log will be kept\n";
     reporter.EchoMessage();
@@ -75,7 +75,8 @@ void Run::RunSteps() {
 void Run::EndRun() {
   tables.Clear();
   ScoreIdList.clear();
-  reporter.CloseLog();
+  top_list.ClearTopList();
+  console_reporter.CloseLog();
 }
 
 }  // namespace zs

@@ -11,14 +11,19 @@
 #include "cli/console_reporter.h"
 #include "core/base/clock.h"
 #include "core/base/extract_settings.h"
-#include "core/db/score_tables.h"
+#include "core/stats/console_state.h"
 
 namespace zs {
 
 // A composed subdirectory path is held in a 128-character field.
 inline constexpr size_t kMaxSubdirectoryPathLength = 127;
 
-class Run {
+// Constructed before the shared state, which refers to it.
+struct ConsoleOutput {
+  ConsoleReporter console_reporter;
+};
+
+class Run : private ConsoleOutput, public ConsoleState {
  public:
   Run(RunOptions options, std::ostream& console, const Clock& clock);
 
@@ -26,13 +31,6 @@ class Run {
   int Execute();
 
   const RunOptions options;
-  const Clock& clock;
-  ConsoleReporter reporter;
-  ExtractSettings settings;
-  ScoreTables tables;
-  std::vector<uint32_t> ScoreIdList;  // ascending
-  uint32_t CurrentScoreID = 0;
-  std::string SubdirectoryPath;
 
  private:
   void StartRun();

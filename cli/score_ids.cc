@@ -4,6 +4,7 @@
 
 #include "cli/platform.h"
 #include "cli/zone_map.h"
+#include "core/stats/pilot_pass.h"
 
 namespace zs {
 
@@ -39,14 +40,11 @@ std::string LookUpZoneDirectory(Run& run) {
 }
 
 void MakeSubdirectory(Run& run, const std::string& path) {
-  switch (MakeDirectoryLevel(path)) {
-    case MakeDirectoryResult::kDone:
-      return;
-    case MakeDirectoryResult::kPathNotFound:
-      run.reporter.FatalError("Invalid path to subdirectory");
-    case MakeDirectoryResult::kOtherFailure:
-      run.reporter.FatalError("Unspecified error creating subdirectory");
-  }
+  const MakeDirectoryResult result = MakeDirectoryLevel(path);
+  if (result == MakeDirectoryResult::kPathNotFound)
+    run.reporter.FatalError("Invalid path to subdirectory");
+  if (result == MakeDirectoryResult::kOtherFailure)
+    run.reporter.FatalError("Unspecified error creating subdirectory");
 }
 
 void CreateSubdirectories(Run& run) {
@@ -69,6 +67,7 @@ void ProcessScoreId(Run& run) {
   reporter.Message() << "SCORE ID " << run.CurrentScoreID << "\n";
   reporter.EchoMessage();
   reporter.EchoText("--------------------------\n");
+  if (run.tables.Pilots.Size() > 0 && run.settings.AnyPilotList()) console::RunPilotPass(run);
   reporter.EchoText("\n");
   reporter.EchoText("\n");
 }

@@ -50,13 +50,12 @@ constexpr DialogDatabase kSquadDatabase{"Rankmere: Loading Squads ...", "Malform
                                         kSquadRecordSize};
 constexpr DialogDatabase kPilotDatabase{"Rankmere: Loading Pilots ...", "Malformed pilot record",
                                         kPilotRecordSize};
+constexpr DialogDatabase kScoreDatabase{"", "Malformed score record", kScoreRecordSize};
 
 // Reads records until the measured length is consumed, calling take(bytes) for each and moving
 // the bar with the share of bytes consumed.
 template <typename TakeFn>
-bool LoadRecords(DatFile& file, const DialogDatabase& db, DialogHost& host, TakeFn take) {
-  host.SetCaption(db.caption);
-  host.SetBar(0);
+bool ReadRecords(DatFile& file, const DialogDatabase& db, DialogHost& host, TakeFn take) {
   const uint64_t length = file.Length();
   if (length == 0) return true;
   BlockedRecords records(file, db.record_size);
@@ -79,7 +78,20 @@ bool LoadRecords(DatFile& file, const DialogDatabase& db, DialogHost& host, Take
   }
 }
 
+template <typename TakeFn>
+bool LoadRecords(DatFile& file, const DialogDatabase& db, DialogHost& host, TakeFn take) {
+  host.SetCaption(db.caption);
+  host.SetBar(0);
+  return ReadRecords(file, db, host, take);
+}
+
 }  // namespace
+
+bool ReadScoreFile(DatFile& scores, DialogHost& host,
+                   const std::function<void(const ScoreRecord&)>& take) {
+  return ReadRecords(scores, kScoreDatabase, host,
+                     [&](const uint8_t* bytes) { take(DecodeScoreRecord(bytes)); });
+}
 
 bool LoadSquads(DatFile& file, IdTable<SquadRecord>& squads, DialogHost& host) {
   return LoadRecords(file, kSquadDatabase, host, [&](const uint8_t* bytes) {

@@ -3,6 +3,8 @@
 // showing "Malformed ... record" for a short record; records read before it stay in the tables.
 #pragma once
 
+#include <functional>
+
 #include "core/base/dialog_host.h"
 #include "core/db/id_table.h"
 #include "core/db/records.h"
@@ -14,5 +16,11 @@ bool LoadSquads(DatFile& file, IdTable<SquadRecord>& squads, DialogHost& host);
 // Also counts, for every pilot record read, a member of the squad it names when that is loaded.
 bool LoadPilots(DatFile& file, IdTable<PilotRecord>& pilots, IdTable<SquadRecord>& squads,
                 DialogHost& host);
+
+// Streams score records from the start of `scores` to its measured end, calling take(record) for
+// each and moving the bar with the share of bytes read; false after showing "Malformed score
+// record" for a short record.
+bool ReadScoreFile(DatFile& scores, DialogHost& host,
+                   const std::function<void(const ScoreRecord&)>& take);
 
 }  // namespace zs

@@ -1,0 +1,66 @@
+// The forms of one finished list: a plain-text report, an HTML page of its own, and a section of
+// the subject's grouped page; each program's form side by side.
+#pragma once
+
+#include <string>
+
+#include "core/base/dialog_host.h"
+#include "core/base/text_file.h"
+#include "core/stats/console_state.h"
+#include "core/stats/dialog_state.h"
+#include "core/stats/stat_kind.h"
+#include "core/stats/top_list.h"
+
+namespace zs {
+namespace console {
+
+// Each writes state.top_list for `kind`, with the console's progress; a file that cannot be
+// created or written ends the run.
+void WriteTextList(ConsoleState& state, StatKind kind);
+void WriteHtmlList(ConsoleState& state, StatKind kind);
+
+// The subject's grouped page, open from BeginGroupPage to EndGroupPage.
+class GroupPage {
+ public:
+  void BeginGroupPage(ConsoleState& state, StatSubject subject);
+  void WriteGroupSection(ConsoleState& state, StatKind kind);
+  void EndGroupPage(ConsoleState& state);
+
+ private:
+  TextFile file_;
+  std::string path_;
+  std::string name_;  // the page's file name, which every link names
+};
+
+}  // namespace console
+
+namespace dialog {
+
+struct ListReport {
+  DialogHost& host;
+  const Clock& clock;
+  uint32_t score_id;
+  uint32_t top_x;
+};
+
+// Each writes `list` for `kind` into the current directory; a file that cannot be created is
+// shown and skipped.
+void WriteTextList(const ListReport& report, const TopList& list, StatKind kind);
+void WriteHtmlList(const ListReport& report, const TopList& list, StatKind kind);
+
+// The subject's grouped page, open for the whole pass. It has no footer and no closing tags.
+class GroupPage {
+ public:
+  // False after OpenFileOrWarn has shown why the page cannot be created.
+  bool BeginGroupPage(DialogFiles& files, const ListReport& report, const ExtractSettings& settings,
+                      StatSubject subject);
+  void WriteGroupSection(const ListReport& report, const TopList& list, StatKind kind);
+  void EndGroupPage(const ListReport& report);
+
+ private:
+  TextFile file_;
+  std::string name_;
+};
+
+}  // namespace dialog
+}  // namespace zs

@@ -1,0 +1,163 @@
+#include "core/reports/report_frame.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "core/base/time_text.h"
+
+namespace zs {
+namespace {
+
+constexpr std::string_view kConsoleBanner = "****** T A L L Y H A W K  v0.2 ******";
+constexpr std::string_view kDialogBanner = "****** R A N K M E R E  v1.46 ******";
+
+std::string Decimal(uint64_t value) { return std::to_string(value); }
+
+// The dialog program prints score IDs and counts with "%d".
+std::string SignedDecimal(uint32_t value) {
+  return std::to_string(static_cast<int32_t>(value));
+}
+
+}  // namespace
+
+namespace console {
+
+std::string ReportPath(ConsoleState& state, std::string_view stem, std::string_view extension) {
+  MessageBuffer& m = state.reporter.Message();
+  if (state.settings.Output.UseSubDir) {
+    m << state.SubdirectoryPath << stem << extension;
+  } else {
+    m << state.settings.Output.Directory << stem << state.CurrentScoreID << extension;
+  }
+  // A cut path would write somewhere nobody asked for.
+  if (m.Truncated()) {
+    state.reporter.ClearMessage();
+    state.reporter.Message() << "Report path for " << stem << " is too long, exiting";
+    state.reporter.FatalError(state.reporter.TakeMessage());
+  }
+  return state.reporter.TakeMessage();
+}
+
+void OpenReportFile(ConsoleState& state, TextFile& file, const std::string& path,
+                    std::string_view failure, std::string_view opening) {
+  if (!file.Create(path)) state.reporter.FatalError(failure);
+  state.reporter.Message() << "Writing '" << path << opening;
+  state.reporter.EchoMessage();
+}
+
+void CloseReportFile(ConsoleState& state, TextFile& file, const std::string& path) {
+  if (file.Close()) return;
+  state.reporter.Message() << "Unable to write file " << path;
+  state.reporter.FatalError(state.reporter.TakeMessage());
+}
+
+std::string RunDateText(const Clock& clock) { return AsctimeText(clock.Now()) + "\n"; }
+
+void TextReportHeader(const ConsoleState& state, TextFile& file, const std::string& path,
+                      const std::string& run_date, std::optional<TopListLine> list) {
+  file.Write(std::string(kConsoleBanner) + "\n");
+  file.Write("by Quillvane\n\n");
+  file.Write("OutFile:\t" + path + "\n");
+  file.Write("Run Date: \t" + run_date);
+  if (list) {
+    file.Write("ScoreID: \t" + Decimal(state.CurrentScoreID) + "\n");
+    file.Write("Top list:\t" + Decimal(list->top_x) + " (" + Decimal(list->rows) + ")\n\n");
+  }
+}
+
+void HtmlPageHead(const ConsoleState& state, TextFile& file) {
+  file.Write("<HTML>\n\n<HEAD>\n\t<TITLE>Tallyhawk Results</TITLE>\n");
+  const std::string& style_sheet = state.settings.Output.StyleSheet;
+  if (!style_sheet.empty())
+    file.Write("\t<LINK REL=STYLESHEET TYPE=\"text/css\" HREF=\"" + style_sheet + "\">\n");
+  file.Write("</HEAD>\n\n<BODY>\n");
+}
+
+void CompiledOnLine(TextFile& file, const std::string& run_date) {
+  file.Write("Compiled on " + run_date + "<BR><BR>\n\n");
+}
+
+void HtmlFooter(const ConsoleState& state, TextFile& file, const std::string& path,
+                const std::string& run_date, std::optional<TopListLine> list) {
+  file.Write("<P>\n<HR>\n<FONT SIZE=-2>\n");
+  file.Write(std::string(kConsoleBanner) + "<BR>\n");
+  file.Write("by Quillvane<BR>\n<BR>\n");
+  file.Write("OutFile:\t" + path + "<BR>\n");
+  file.Write("Run Date: \t" + run_date + "<BR>\n");
+  file.Write("ScoreID: \t" + Decimal(state.CurrentScoreID) + "<BR>\n");
+  if (list)
+    file.Write("Top list:\t" + Decimal(list->top_x) + " (" + Decimal(list->rows) + ")<BR>\n<BR>\n");
+}
+
+void HtmlPageTail(TextFile& file) { file.Write("</BODY>\n</HTML>\n"); }
+
+void RowProgress(ConsoleState& state, uint64_t k, uint64_t n) {
+  if ((100 * k / n) % 10 == 0) state.reporter.EchoText(".");
+}
+
+}  // namespace console
+
+namespace dialog {
+
+bool OpenReportFile(DialogHost& host, TextFile& file, const std::string& name) {
+  if (!file.Create(name)) {
+    host.ShowMessage("Unable to open output file " + name + ".", "Error", MessageIcon::kError);
+    return false;
+  }
+  host.SetCaption("Rankmere: Writing " + name + " ...");
+  host.SetBar(0);
+  return true;
+}
+
+void CloseReportFile(DialogHost& host, TextFile& file, const std::string& name) {
+  if (!file.Close())
+    host.ShowMessage("Unable to write output file " + name + ".", "Error", MessageIcon::kError);
+}
+
+std::string RunDateText(const Clock& clock) {
+  const std::time_t t = static_cast<std::time_t>(clock.Now());
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d", local.tm_mon + 1,
+                local.tm_mday, local.tm_year % 100, local.tm_hour, local.tm_min, local.tm_sec);
+  return text;
+}
+
+void TextReportHeader(TextFile& file, const std::string& name, const std::string& run_date,
+                      uint32_t score_id, std::optional<TopListLine> list) {
+  file.Write(std::string(kDialogBanner) + "\n");
+  file.Write("by Quillvane\n\n");
+  file.Write("OutFile:\t" + name + "\n");
+  file.Write("Run Date: \t" + run_date + "\n");
+  if (list) {
+    file.Write("ScoreID: \t" + SignedDecimal(score_id) + "\n");
+    file.Write("Top list:\t" + SignedDecimal(list->top_x) + " (" +
+               SignedDecimal(static_cast<uint32_t>(list->rows)) + ")\n\n");
+  }
+}
+
+void HtmlPageHead(TextFile& file) {
+  file.Write("<HTML>\n\n<HEAD>\n\t<TITLE>Rankmere Results</TITLE>\n</HEAD>\n\n<BODY>\n");
+}
+
+void HtmlFooter(TextFile& file, const std::string& name, const std::string& run_date,
+                uint32_t score_id, TopListLine list) {
+  file.Write("<P>\n<HR>\n<FONT SIZE=-2>\n");
+  file.Write(std::string(kDialogBanner) + "<BR>\n");
+  file.Write("by Quillvane<BR>\n<BR>\n");
+  file.Write("OutFile:\t" + name + "<BR>\n");
+  file.Write("Run Date: \t" + run_date + "<BR>\n");
+  file.Write("ScoreID: \t" + SignedDecimal(score_id) + "<BR>\n");
+  file.Write("Top list:\t" + SignedDecimal(list.top_x) + " (" +
+             SignedDecimal(static_cast<uint32_t>(list.rows)) + ")<BR>\n<BR>\n");
+}
+
+void HtmlPageTail(TextFile& file) { file.Write("</BODY>\n</HTML>\n"); }
+
+void RowProgress(DialogHost& host, uint64_t k, uint64_t n) {
+  host.SetBar(static_cast<int>(100 * k / (n + 1)));
+}
+
+}  // namespace dialog
+}  // namespace zs

@@ -1,0 +1,73 @@
+// The frame around every report's figures: where the file goes, how it is opened and announced,
+// and the header, page head, footer and tail blocks. Each program has its own form of each block,
+// side by side in the namespaces `console` (tallyhawk) and `dialog` (rankmere).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/base/clock.h"
+#include "core/base/dialog_host.h"
+#include "core/base/text_file.h"
+#include "core/stats/console_state.h"
+
+namespace zs {
+
+// The "Top list:" figures of a list report: TopX and the rows the list holds.
+struct TopListLine {
+  uint32_t top_x;
+  uint64_t rows;
+};
+
+namespace console {
+
+// Directory + stem + score ID + extension, or the score ID's subdirectory + stem + extension.
+// A path that does not fit the message buffer ends the run.
+std::string ReportPath(ConsoleState& state, std::string_view stem, std::string_view extension);
+
+// Creates the file or ends the run with `failure`; then echoes "Writing '" + path + opening.
+void OpenReportFile(ConsoleState& state, TextFile& file, const std::string& path,
+                    std::string_view failure, std::string_view opening = "' .");
+
+// Closes the file; a write that failed ends the run, since the report is not what it claims.
+void CloseReportFile(ConsoleState& state, TextFile& file, const std::string& path);
+
+// The local time in asctime form followed by a line end.
+std::string RunDateText(const Clock& clock);
+
+void TextReportHeader(const ConsoleState& state, TextFile& file, const std::string& path,
+                      const std::string& run_date, std::optional<TopListLine> list);
+void HtmlPageHead(const ConsoleState& state, TextFile& file);
+void CompiledOnLine(TextFile& file, const std::string& run_date);
+// Lines 1 to 8 of the footer, and the top-list lines when `list` is given.
+void HtmlFooter(const ConsoleState& state, TextFile& file, const std::string& path,
+                const std::string& run_date, std::optional<TopListLine> list);
+void HtmlPageTail(TextFile& file);
+// A dot when 100 × k / n is a multiple of ten.
+void RowProgress(ConsoleState& state, uint64_t k, uint64_t n);
+
+}  // namespace console
+
+namespace dialog {
+
+// Creates the file; when that fails shows "Unable to open output file %s." and returns false.
+// Otherwise the progress window announces the file.
+bool OpenReportFile(DialogHost& host, TextFile& file, const std::string& name);
+// Closes the file; a write that failed is shown as "Unable to write output file %s.".
+void CloseReportFile(DialogHost& host, TextFile& file, const std::string& name);
+
+// MM/DD/YY HH:MM:SS in local time.
+std::string RunDateText(const Clock& clock);
+
+void TextReportHeader(TextFile& file, const std::string& name, const std::string& run_date,
+                      uint32_t score_id, std::optional<TopListLine> list);
+void HtmlPageHead(TextFile& file);
+void HtmlFooter(TextFile& file, const std::string& name, const std::string& run_date,
+                uint32_t score_id, TopListLine list);
+void HtmlPageTail(TextFile& file);
+void RowProgress(DialogHost& host, uint64_t k, uint64_t n);
+
+}  // namespace dialog
+}  // namespace zs

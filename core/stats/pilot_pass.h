@@ -1,0 +1,28 @@
+// The pilot pass of one score ID: every enabled pilot list built and written in every enabled
+// form, each program in its own way.
+#pragma once
+
+#include "core/base/dialog_host.h"
+#include "core/stats/console_state.h"
+#include "core/stats/dialog_state.h"
+#include "core/stats/stat_kind.h"
+
+namespace zs {
+namespace console {
+
+// Fills state.top_list for `kind` from the records of state.CurrentScoreID.
+void CollectPilotList(ConsoleState& state, StatKind kind);
+void RunPilotPass(ConsoleState& state);
+
+}  // namespace console
+
+namespace dialog {
+
+// Fills state.top_list (expected empty) from `scores` read from its start; false after showing
+// "Malformed score record".
+bool CollectPilotList(DialogState& state, DatFile& scores, StatKind kind);
+// False when the score file or the grouped page cannot be opened.
+bool RunPilotPass(DialogState& state);
+
+}  // namespace dialog
+}  // namespace zs

@@ -1,0 +1,137 @@
+#include "core/stats/pilot_stats.h"
+
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+
+namespace zs {
+namespace {
+
+// A deathless pilot ranks above every ratio (which never exceeds 65535), and by kills.
+constexpr double kDeathlessBonus = 1000000;
+
+double RatioValue(const ScoreRecord& s) {
+  if (s.Deaths == 0) return s.Kills + kDeathlessBonus;
+  return static_cast<double>(s.Kills) / s.Deaths;
+}
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+  char text[64];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
+
+}  // namespace
+
+uint64_t PilotRating(const ScoreRecord& s) {
+  const uint64_t surplus = s.Kills > s.Deaths ? s.Kills - s.Deaths : 0;
+  return 10 * (uint64_t{s.KillPoints} + 10 * surplus) / (uint64_t{s.Kills} + 100);
+}
+
+double ConsolePilotValue(StatKind kind, const ScoreRecord& s) {
+  switch (kind) {
+    case StatKind::PilotTotalPoints:
+      return static_cast<double>(uint64_t{s.KillPoints} + s.FlagPoints);
+    case StatKind::PilotFlagPoints:
+      return s.FlagPoints;
+    case StatKind::PilotKillPoints:
+      return s.KillPoints;
+    case StatKind::PilotAvgKill:
+      return static_cast<double>(s.KillPoints) / s.Kills;
+    case StatKind::PilotWins:
+      return s.Kills;
+    case StatKind::PilotLosses:
+      return s.Deaths;
+    case StatKind::PilotRatio:
+      return RatioValue(s);
+    case StatKind::PilotRating:
+      return static_cast<double>(PilotRating(s));
+    default:
+      return 0;
+  }
+}
+
+double DialogPilotValue(StatKind kind, const ScoreRecord& s) {
+  const double value = ConsolePilotValue(kind, s);
+  if (kind == StatKind::PilotAvgKill || (kind == StatKind::PilotRatio && s.Deaths > 0))
+    return static_cast<float>(value);
+  return value;
+}
+
+bool IsConsolePilotCandidate(StatKind kind, const ScoreRecord& s, uint32_t min_kills) {
+  switch (kind) {
+    case StatKind::PilotAvgKill:
+    case StatKind::PilotRatio:
+    case StatKind::PilotRating:
+      return s.Kills >= 1 && s.Kills >= min_kills;
+    default:
+      return true;
+  }
+}
+
+bool IsDialogPilotCandidate(StatKind kind, const ScoreRecord& s, uint32_t min_kills) {
+  switch (kind) {
+    case StatKind::PilotAvgKill:
+      // The dialog never lets MinKills below 1; the guard keeps the division sound regardless.
+      return s.Kills >= min_kills && s.Kills >= 1;
+    case StatKind::PilotRatio:
+    case StatKind::PilotRating:
+      return s.Kills > min_kills;
+    default:
+      return true;
+  }
+}
+
+void ComposeConsolePilotText(StatKind kind, const ScoreRecord& s, double value,
+                             MessageBuffer& message) {
+  switch (kind) {
+    case StatKind::PilotAvgKill:
+      message.SetDigits(1);
+      message << value;
+      message.SetDigits(0);
+      return;
+    case StatKind::PilotRatio:
+      if (s.Deaths == 0) {
+        message << "--- (" << s.Kills << "/" << s.Deaths << ")";
+      } else {
+        message.SetDigits(3);
+        message << value;
+        message.SetDigits(0);
+        message << " (" << s.Kills << "/" << s.Deaths << ")";
+      }
+      return;
+    default:
+      message << value;
+      return;
+  }
+}
+
+std::string DialogPilotText(StatKind kind, const ScoreRecord& s, double value) {
+  switch (kind) {
+    case StatKind::PilotTotalPoints:
+      return Format("%.0lf", value);
+    case StatKind::PilotFlagPoints:
+      return Format("%u", s.FlagPoints);
+    case StatKind::PilotKillPoints:
+      return Format("%u", s.KillPoints);
+    case StatKind::PilotAvgKill:
+      return Format("%.2f", value);
+    case StatKind::PilotWins:
+      return Format("%u", s.Kills);
+    case StatKind::PilotLosses:
+      return Format("%u", s.Deaths);
+    case StatKind::PilotRatio:
+      if (s.Deaths == 0) return Format("----\t(%d/0)", s.Kills);
+      return Format("%.3f\t(%d/%d)", value, s.Kills, s.Deaths);
+    case StatKind::PilotRating:
+      return Format("%" PRIu64, PilotRating(s));
+    default:
+      return "";
+  }
+}
+
+}  // namespace zs

@@ -1,0 +1,96 @@
+#include "core/stats/stat_kind.h"
+
+namespace zs {
+namespace {
+
+#define SWITCH(member) [](const ExtractSettings& s) { return s.member; }
+
+// In the order of StatKind.
+const StatInfo kStats[] = {
+    {StatKind::PilotTotalPoints, StatSubject::kPilot, "Total Points", SWITCH(User.DoTotalPoints),
+     "TotPts", "TopPts.txt", "TopPts.html", "<H2>Total Points</H2><BR>",
+     "<H2>Total Points</H2><BR>", "Filtering pilot total points .",
+     "Rankmere: Filtering Total Points ..."},
+    {StatKind::PilotKillPoints, StatSubject::kPilot, "Kill Points", SWITCH(User.DoKillPoints),
+     "KillPts", "KillPts.txt", "KillPts.html", "<H2>Kill Points</H2><BR>",
+     "<H2>Kill Points</H2><BR>", "Filtering pilot kill points .",
+     "Rankmere: Filtering Kill Points ..."},
+    {StatKind::PilotFlagPoints, StatSubject::kPilot, "Flag Points", SWITCH(User.DoFlagPoints),
+     "FlagPts", "FlagPts.txt", "FlagPts.html", "<H2>Flag Points</H2><BR>",
+     "<H2>Flag Points</H2><BR>", "Filtering pilot flag points .",
+     "Rankmere: Filtering Flag Points ..."},
+    {StatKind::PilotAvgKill, StatSubject::kPilot, "Average Kill", SWITCH(User.DoAvgKill),
+     "AvgKill", "AvgKill.txt", "AvgKill.html", "<H2>Average Kill</H2><BR>",
+     "<H2>Average Kill</H2><BR>", "Filtering pilot avg kill points .",
+     "Rankmere: Filtering Avg Kills ..."},
+    {StatKind::PilotWins, StatSubject::kPilot, "Wins", SWITCH(User.DoWins), "Wins", "Wins.txt",
+     "Wins.html", "<H2>Most Wins</H2><BR>", "<H2>Most Wins</H2><BR>", "Filtering pilot wins .",
+     "Rankmere: Filtering Most Wins ..."},
+    {StatKind::PilotLosses, StatSubject::kPilot, "Losses", SWITCH(User.DoLosses), "Losses",
+     "Losses.txt", "Losses.html", "<H2>Most Losses</H2><BR>", "<H2>Most Losses</H2><BR>",
+     "Filtering pilot losses .", "Rankmere: Filtering Most Losses ..."},
+    {StatKind::PilotRatio, StatSubject::kPilot, "Ratio", SWITCH(User.DoRatio), "Ratio",
+     "Ratio.txt", "Ratio.html", "<H2>Win:Loss Ratio</H2><BR>", "<H2>Win:Loss Ratio</H2><BR>",
+     "Filtering pilot ratio .", "Rankmere: Filtering Ratio ..."},
+    {StatKind::PilotRating, StatSubject::kPilot, "Rating", SWITCH(User.DoRating), "Rating",
+     "Rating.txt", "Rating.html", "<H2>Best Rating</H2><BR>", "<H2>Best Rating</H2><BR>",
+     "Filtering pilot rating .", "Rankmere: Filtering Rating ..."},
+    {StatKind::SquadTotalPoints, StatSubject::kSquad, "Total Points", SWITCH(Squad.DoTotalPoints),
+     "SqTotPts", "TopPts_Sq.txt", "TopPts_Sq.html", "<H2>Total Points</H2><BR>",
+     "<H2>Squad Total Points</H2><BR>", "Filtering squad total points .",
+     "Rankmere: Filtering Squad Total Points ..."},
+    {StatKind::SquadAvgPoints, StatSubject::kSquad, "Average Points", SWITCH(Squad.DoAvgPoints),
+     "SqAvgPts", "AvgPts_Sq.txt", "AvgPts_Sq.html", "<H2>Average Points</H2><BR>",
+     "<H2>Squad Average Points</H2><BR>", "Filtering squad average points .",
+     "Rankmere: Filtering Squad Avg Points ..."},
+    {StatKind::SquadAvgKill, StatSubject::kSquad, "Average Kill", SWITCH(Squad.DoAvgKill),
+     "SqAvgKill", "AvgKill_Sq.txt", "AvgKill_Sq.html", "<H2>Average Kill</H2><BR>",
+     "<H2>Squad Average Kill</H2><BR>", "Filtering squad average kill .",
+     "Rankmere: Filtering Squad Avg Kills ..."},
+    {StatKind::SquadWins, StatSubject::kSquad, "Wins", SWITCH(Squad.DoWins), "SqWins",
+     "Wins_Sq.txt", "Wins_Sq.html", "<H2>Most Wins</H2><BR>", "<H2>Squad Total Wins</H2><BR>",
+     "Filtering squad wins .", "Rankmere: Filtering Squad Wins ..."},
+    {StatKind::SquadLosses, StatSubject::kSquad, "Losses", SWITCH(Squad.DoLosses), "SqLosses",
+     "Losses_Sq.txt", "Losses_Sq.html", "<H2>Most Losses</H2><BR>",
+     "<H2>Squad Total Losses</H2><BR>", "Filtering squad losses .",
+     "Rankmere: Filtering Squad Losses ..."},
+    {StatKind::SquadRatio, StatSubject::kSquad, "Ratio", SWITCH(Squad.DoRatio), "SqRatio",
+     "Ratio_Sq.txt", "Ratio_Sq.html", "<H2>Win:Loss Ratio</H2><BR>",
+     "<H2>Squad W:L Ratio</H2><BR>", "Filtering squad ratio .",
+     "Rankmere: Filtering Squad Ratio ..."},
+    {StatKind::SquadRating, StatSubject::kSquad, "Rating", SWITCH(Squad.DoRating), "SqRating",
+     "Rating_Sq.txt", "Rating_Sq.html", "<H2>Best Rating</H2><BR>",
+     "<H2>Squad Average Rating</H2><BR>", "Filtering squad rating .",
+     "Rankmere: Filtering Squad Rating ..."},
+    {StatKind::SquadMembers, StatSubject::kSquad, "Members", SWITCH(Squad.DoMembers), "SqMembers",
+     "Members_Sq.txt", "Members_Sq.html", "<H2>Members</H2><BR>",
+     "<H2>Squad Member Count</H2><BR>", "Filtering squad members .",
+     "Rankmere: Filtering Squad Member Count ..."},
+};
+
+#undef SWITCH
+
+}  // namespace
+
+const StatInfo& Stat(StatKind kind) { return kStats[static_cast<int>(kind)]; }
+
+using K = StatKind;
+
+const StatOrder kConsolePilotOrder = {K::PilotTotalPoints, K::PilotFlagPoints, K::PilotKillPoints,
+                                      K::PilotAvgKill,     K::PilotWins,       K::PilotLosses,
+                                      K::PilotRatio,       K::PilotRating};
+const StatOrder kDialogPilotOrder = {K::PilotTotalPoints, K::PilotKillPoints, K::PilotFlagPoints,
+                                     K::PilotWins,        K::PilotLosses,     K::PilotRatio,
+                                     K::PilotAvgKill,     K::PilotRating};
+const StatOrder kConsoleSquadOrder = {K::SquadTotalPoints, K::SquadAvgPoints, K::SquadAvgKill,
+                                      K::SquadWins,        K::SquadLosses,    K::SquadRatio,
+                                      K::SquadRating,      K::SquadMembers};
+const StatOrder kDialogSquadOrder = {K::SquadTotalPoints, K::SquadAvgPoints, K::SquadWins,
+                                     K::SquadLosses,      K::SquadRatio,     K::SquadAvgKill,
+                                     K::SquadRating,      K::SquadMembers};
+const StatOrder kConsolePilotIndexOrder = kDialogPilotOrder;
+const StatOrder kDialogPilotIndexOrder = kDialogPilotOrder;
+const StatOrder kConsoleSquadIndexOrder = kConsoleSquadOrder;
+const StatOrder kDialogSquadIndexOrder = kDialogSquadOrder;
+
+}  // namespace zs

@@ -1,0 +1,63 @@
+// The sixteen listable statistics, eight of pilots and eight of squads, with everything each
+// program names them by: display name, enabling switch, file stem and names, page headings and
+// progress texts. Passes and writers read this one table.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "core/base/extract_settings.h"
+
+namespace zs {
+
+enum class StatSubject { kPilot, kSquad };
+
+enum class StatKind {
+  PilotTotalPoints,
+  PilotKillPoints,
+  PilotFlagPoints,
+  PilotAvgKill,
+  PilotWins,
+  PilotLosses,
+  PilotRatio,
+  PilotRating,
+  SquadTotalPoints,
+  SquadAvgPoints,
+  SquadAvgKill,
+  SquadWins,
+  SquadLosses,
+  SquadRatio,
+  SquadRating,
+  SquadMembers,
+};
+
+struct StatInfo {
+  StatKind kind;
+  StatSubject subject;
+  std::string_view display_name;  // anchor, section title and index text of the grouped pages
+  bool (*enabled)(const ExtractSettings&);
+  std::string_view console_stem;         // tallyhawk's file stem
+  std::string_view dialog_text_file;     // rankmere's file names
+  std::string_view dialog_html_file;
+  std::string_view console_heading;      // H2 line of the per-list page
+  std::string_view dialog_heading;
+  std::string_view console_progress;     // tallyhawk's console text while the list is built
+  std::string_view dialog_caption;       // rankmere's progress caption while it is built
+};
+
+const StatInfo& Stat(StatKind kind);
+
+using StatOrder = std::array<StatKind, 8>;
+
+// The order in which each program builds its lists (and writes the grouped sections), and the
+// order of the grouped pages' index links.
+extern const StatOrder kConsolePilotOrder;
+extern const StatOrder kDialogPilotOrder;
+extern const StatOrder kConsoleSquadOrder;
+extern const StatOrder kDialogSquadOrder;
+extern const StatOrder kConsolePilotIndexOrder;
+extern const StatOrder kDialogPilotIndexOrder;
+extern const StatOrder kConsoleSquadIndexOrder;
+extern const StatOrder kDialogSquadIndexOrder;
+
+}  // namespace zs
