@@ -5,6 +5,7 @@
 #include "cli/platform.h"
 #include "cli/zone_map.h"
 #include "core/stats/pilot_pass.h"
+#include "core/stats/squad_pass.h"
 
 namespace zs {
 
@@ -69,6 +70,7 @@ void ProcessScoreId(Run& run) {
   reporter.EchoText("--------------------------\n");
   if (run.tables.Pilots.Size() > 0 && run.settings.AnyPilotList()) console::RunPilotPass(run);
   reporter.EchoText("\n");
+  if (run.tables.Squads.Size() > 0 && run.settings.AnySquadList()) console::RunSquadPass(run);
   reporter.EchoText("\n");
 }
 

@@ -1,0 +1,196 @@
+#include "core/stats/squad_pass.h"
+
+#include <algorithm>
+
+#include "core/db/dialog_loaders.h"
+#include "core/reports/list_writers.h"
+#include "core/stats/squad_stats.h"
+
+namespace zs {
+namespace {
+
+void AddScore(SquadRecord& squad, const ScoreRecord& score) {
+  squad.TotalKills += score.Kills;
+  squad.TotalDeaths += score.Deaths;
+  squad.TotalKillPoints += static_cast<double>(score.KillPoints);
+  squad.TotalFlagPoints += static_cast<double>(score.FlagPoints);
+}
+
+// A dot whenever a scan's p = (scale × slot) / size reaches a new multiple of ten.
+class Dots {
+ public:
+  explicit Dots(RunReporter& reporter) : reporter_(reporter) {}
+  void After(uint64_t slot, uint64_t size, uint64_t scale) {
+    const uint64_t percent = scale * slot / size;
+    if (percent != last_ && percent % 10 == 0) {
+      reporter_.EchoText(".");
+      last_ = percent;
+    }
+  }
+
+ private:
+  RunReporter& reporter_;
+  uint64_t last_ = 0;
+};
+
+// Moves the bar as a scan of every slot 0 .. size-1 would, setting (100 × slot) / size after
+// each, while visiting only the slots that hold records.
+class SlotBar {
+ public:
+  SlotBar(DialogHost& host, uint64_t size) : host_(host), size_(size) {}
+  // The bar after every slot up to and including `slot`.
+  void Through(uint64_t slot) {
+    while (next_ <= slot) {
+      const uint64_t percent = 100 * next_ / size_;
+      if (percent != shown_) host_.SetBar(static_cast<int>(shown_ = percent));
+      // Every slot before the first one of a higher percentage shows the same.
+      const uint64_t higher = ((percent + 1) * size_ + 99) / 100;
+      next_ = std::max(next_ + 1, std::min(higher, slot + 1));
+    }
+  }
+
+ private:
+  DialogHost& host_;
+  uint64_t size_;
+  uint64_t next_ = 0;
+  uint64_t shown_ = 0;
+};
+
+}  // namespace
+
+namespace console {
+
+void AggregateSquads(ConsoleState& state) {
+  ScoreTables& tables = state.tables;
+  for (auto [id, squad] : tables.Squads) {
+    squad.MemberCount = 0;
+    squad.TotalKills = squad.TotalDeaths = 0;
+    squad.TotalKillPoints = squad.TotalFlagPoints = 0;
+  }
+  state.reporter.EchoText("Compiling squad stats .");
+  Dots dots(state.reporter);
+  const uint64_t score_size = tables.Scores.Size();
+  for (const ScoreRecord* score : state.ScoresOf(state.CurrentScoreID)) {
+    const PilotRecord* pilot = tables.Pilots.Get(score->UserID);
+    if (pilot == nullptr) continue;
+    SquadRecord* squad = tables.Squads.Get(pilot->SquadID);
+    if (squad == nullptr) continue;
+    AddScore(*squad, *score);
+    dots.After(score->RecordNumber, score_size, 50);
+  }
+  const uint64_t pilot_size = tables.Pilots.Size();
+  for (auto [slot, pilot] : tables.Pilots) {
+    SquadRecord* squad = tables.Squads.Get(pilot.SquadID);
+    if (squad == nullptr) continue;
+    ++squad->MemberCount;
+    dots.After(slot, pilot_size, 50);
+  }
+  state.reporter.EchoText(" Done\n");
+}
+
+void CollectSquadList(ConsoleState& state, StatKind kind) {
+  RunReporter& reporter = state.reporter;
+  reporter.EchoText(Stat(kind).console_progress);
+  TopList& list = state.top_list;
+  list.ClearTopList();
+  const uint32_t top_x = state.settings.General.TopX;
+  const SquadBounds bounds{state.settings.Squad.MinMembers, state.settings.General.MinKills};
+  const uint64_t size = state.tables.Squads.Size();
+  Dots dots(reporter);
+  for (auto [slot, squad] : state.tables.Squads) {
+    if (!IsConsoleSquadCandidate(kind, squad, bounds)) continue;
+    const double value = ConsoleSquadValue(kind, squad);
+    if (list.WouldEnter(value, top_x)) {
+      RankedEntry entry;
+      entry.Name = squad.Name;
+      ComposeConsoleSquadText(kind, squad, value, reporter.Message());
+      entry.ValueText = ShortText(reporter.Message().Text());
+      reporter.ClearMessage();
+      entry.Value = value;
+      list.InsertRanked(entry, top_x);
+    }
+    dots.After(slot, size, 100);
+  }
+  reporter.EchoText(" Done\n");
+}
+
+void RunSquadPass(ConsoleState& state) {
+  const ExtractSettings::OutputSection& output = state.settings.Output;
+  GroupPage group;
+  if (output.HTMLGroup) group.BeginGroupPage(state, StatSubject::kSquad);
+  AggregateSquads(state);
+  for (StatKind kind : kConsoleSquadOrder) {
+    if (!Stat(kind).enabled(state.settings)) continue;
+    CollectSquadList(state, kind);
+    if (output.Text) WriteTextList(state, kind);
+    if (output.HTML) WriteHtmlList(state, kind);
+    if (output.HTMLGroup) group.WriteGroupSection(state, kind);
+  }
+  if (output.HTMLGroup) group.EndGroupPage(state);
+  state.top_list.ClearTopList();
+}
+
+}  // namespace console
+
+namespace dialog {
+
+bool AggregateSquads(DialogState& state) {
+  std::unique_ptr<DatFile> scores =
+      OpenFileOrWarn(state.files, state.settings.General.DatScore, state.host);
+  if (!scores) return false;
+  state.host.SetCaption("Rankmere: Computing Squad Stats ...");
+  state.host.SetBar(0);
+  const uint32_t score_id = state.settings.General.ScoreID;
+  return ReadScoreFile(*scores, state.host, [&](const ScoreRecord& score) {
+    if (score.ScoreID != score_id) return;
+    const PilotRecord* pilot = state.Pilots.Get(score.UserID);
+    if (pilot == nullptr) return;
+    if (SquadRecord* squad = state.Squads.Get(pilot->SquadID)) AddScore(*squad, score);
+  });
+}
+
+void CollectSquadList(DialogState& state, StatKind kind) {
+  state.host.SetCaption(Stat(kind).dialog_caption);
+  state.host.SetBar(0);
+  const uint32_t top_x = state.settings.General.TopX;
+  const SquadBounds bounds{state.settings.Squad.MinMembers, state.settings.General.MinKills};
+  SlotBar bar(state.host, state.Squads.Size());
+  for (auto [slot, squad] : state.Squads) {
+    if (IsDialogSquadCandidate(kind, squad, bounds)) {
+      const double value = DialogSquadValue(kind, squad);
+      if (state.top_list.WouldEnter(value, top_x)) {
+        RankedEntry entry;
+        entry.Name = squad.Name;
+        entry.ValueText = ShortText(DialogSquadText(kind, squad, value));
+        entry.Value = value;
+        state.top_list.InsertRanked(entry, top_x);
+      }
+    }
+    bar.Through(slot);
+  }
+  if (state.Squads.Size() > 0) bar.Through(state.Squads.Size() - 1);
+}
+
+bool RunSquadPass(DialogState& state) {
+  if (!AggregateSquads(state)) return false;
+  const ExtractSettings::OutputSection& output = state.settings.Output;
+  const ListReport report{state.host, state.clock, state.settings.General.ScoreID,
+                          state.settings.General.TopX};
+  GroupPage group;
+  if (output.HTMLGroup &&
+      !group.BeginGroupPage(state.files, report, state.settings, StatSubject::kSquad))
+    return false;
+  for (StatKind kind : kDialogSquadOrder) {
+    if (!Stat(kind).enabled(state.settings)) continue;
+    CollectSquadList(state, kind);
+    if (output.Text) WriteTextList(report, state.top_list, kind);
+    if (output.HTML) WriteHtmlList(report, state.top_list, kind);
+    if (output.HTMLGroup) group.WriteGroupSection(report, state.top_list, kind);
+    state.top_list.ClearTopList();
+  }
+  if (output.HTMLGroup) group.EndGroupPage(report);
+  return true;
+}
+
+}  // namespace dialog
+}  // namespace zs

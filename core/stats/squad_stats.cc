@@ -1,0 +1,139 @@
+#include "core/stats/squad_stats.h"
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+
+namespace zs {
+namespace {
+
+constexpr double kDeathlessBonus = 1000000;
+
+double Points(const SquadRecord& s) { return s.TotalFlagPoints + s.TotalKillPoints; }
+
+bool Divides(StatKind kind) {
+  return kind == StatKind::SquadAvgPoints || kind == StatKind::SquadAvgKill ||
+         kind == StatKind::SquadRatio || kind == StatKind::SquadRating;
+}
+
+std::string Fixed(const char* format, double value) {
+  char text[400];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+std::string Unsigned(uint64_t value) { return std::to_string(value); }
+
+}  // namespace
+
+double SquadRating(const SquadRecord& s) {
+  const uint64_t surplus = s.TotalKills > s.TotalDeaths ? s.TotalKills - s.TotalDeaths : 0;
+  return (100.0 * static_cast<double>(surplus) + 10.0 * s.TotalKillPoints) /
+         (static_cast<double>(s.TotalKills) + 100.0);
+}
+
+double ConsoleSquadValue(StatKind kind, const SquadRecord& s) {
+  switch (kind) {
+    case StatKind::SquadTotalPoints:
+      return Points(s);
+    case StatKind::SquadAvgPoints:
+      return Points(s) / s.MemberCount;
+    case StatKind::SquadAvgKill:
+      return s.TotalKillPoints / static_cast<double>(s.TotalKills);
+    case StatKind::SquadWins:
+      return static_cast<double>(s.TotalKills);
+    case StatKind::SquadLosses:
+      return static_cast<double>(s.TotalDeaths);
+    case StatKind::SquadRatio:
+      if (s.TotalDeaths == 0) return static_cast<double>(s.TotalKills) + kDeathlessBonus;
+      return static_cast<double>(s.TotalKills) / static_cast<double>(s.TotalDeaths);
+    case StatKind::SquadRating:
+      return SquadRating(s);
+    case StatKind::SquadMembers:
+      return s.MemberCount;
+    default:
+      return 0;
+  }
+}
+
+double DialogSquadValue(StatKind kind, const SquadRecord& s) {
+  const double value = ConsoleSquadValue(kind, s);
+  return kind == StatKind::SquadRating ? std::trunc(value) : value;
+}
+
+bool IsConsoleSquadCandidate(StatKind kind, const SquadRecord& s, SquadBounds bounds) {
+  if (kind == StatKind::SquadMembers) return true;
+  if (s.MemberCount < bounds.min_members) return false;
+  if (Divides(kind)) return s.TotalKills >= 1 && s.TotalKills >= bounds.min_kills;
+  return true;
+}
+
+bool IsDialogSquadCandidate(StatKind kind, const SquadRecord& s, SquadBounds bounds) {
+  switch (kind) {
+    case StatKind::SquadTotalPoints:
+      return Points(s) > 0;
+    case StatKind::SquadWins:
+      return s.TotalKills >= 1;
+    case StatKind::SquadLosses:
+      return s.TotalDeaths >= 1;
+    case StatKind::SquadMembers:
+      return s.MemberCount >= 1;
+    case StatKind::SquadAvgPoints:
+      return s.MemberCount > bounds.min_members && s.TotalKills > bounds.min_kills &&
+             Points(s) / s.MemberCount > 0;
+    default:
+      return s.MemberCount > bounds.min_members && s.TotalKills > bounds.min_kills;
+  }
+}
+
+void ComposeConsoleSquadText(StatKind kind, const SquadRecord& s, double value,
+                             MessageBuffer& message) {
+  int digits = 0;
+  switch (kind) {
+    case StatKind::SquadAvgPoints:
+      digits = 2;
+      break;
+    case StatKind::SquadAvgKill:
+      digits = 1;
+      break;
+    case StatKind::SquadRatio:
+      if (s.TotalDeaths == 0) {
+        message << "--- (" << s.TotalKills << "/" << s.TotalDeaths << ")";
+        return;
+      }
+      digits = 3;
+      break;
+    default:
+      break;
+  }
+  message.SetDigits(digits);
+  message << value;
+  message.SetDigits(0);
+}
+
+std::string DialogSquadText(StatKind kind, const SquadRecord& s, double value) {
+  switch (kind) {
+    case StatKind::SquadTotalPoints:
+      return Fixed("%.0lf", value);
+    case StatKind::SquadAvgPoints:
+    case StatKind::SquadAvgKill:
+      return Fixed("%.2lf", value);
+    case StatKind::SquadWins:
+      return Unsigned(s.TotalKills);
+    case StatKind::SquadLosses:
+      return Unsigned(s.TotalDeaths);
+    case StatKind::SquadRatio:
+      if (s.TotalDeaths == 0) return "----\t(" + Unsigned(s.TotalKills) + "/0)";
+      return Fixed("%.3f", value) + "\t(" + Unsigned(s.TotalKills) + "/" +
+             Unsigned(s.TotalDeaths) + ")";
+    case StatKind::SquadRating:
+      // The row sorts by the whole part but shows the rounded rating.
+      return Fixed("%.0f", SquadRating(s));
+    case StatKind::SquadMembers:
+      return Unsigned(s.MemberCount);
+    default:
+      return "";
+  }
+}
+
+}  // namespace zs
