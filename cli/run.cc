@@ -5,6 +5,7 @@
 #include "cli/score_ids.h"
 #include "cli/settings_file.h"
 #include "core/db/database_loader.h"
+#include "core/stats/usage.h"
 
 namespace zs {
 
@@ -69,6 +70,7 @@ void Run::RunSteps() {
     SubdirectoryPath = LookUpZoneDirectory(*this);
     ProcessScoreId(*this);
   }
+  if (tables.Pilots.Size() > 0 && settings.AnyUsageFigure()) console::RunUsagePass(*this);
   reporter.EchoText("\nScore extraction complete.\n\n");
 }
 

@@ -23,4 +23,31 @@ std::string AsctimeText(int64_t seconds) {
   return text;
 }
 
+namespace {
+
+std::tm LocalTime(int64_t seconds) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return local;
+}
+
+}  // namespace
+
+std::string ShortDateText(int64_t seconds) {
+  const std::tm local = LocalTime(seconds);
+  char text[64];
+  std::snprintf(text, sizeof text, "%02d/%02d/%02d", local.tm_mon + 1, local.tm_mday,
+                local.tm_year % 100);
+  return text;
+}
+
+std::string ShortDateTimeText(int64_t seconds) {
+  const std::tm local = LocalTime(seconds);
+  char text[64];
+  std::snprintf(text, sizeof text, "%s %02d:%02d:%02d", ShortDateText(seconds).c_str(),
+                local.tm_hour, local.tm_min, local.tm_sec);
+  return text;
+}
+
 }  // namespace zs

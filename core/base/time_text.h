@@ -10,4 +10,8 @@ namespace zs {
 // "Sun Jul 01 09:30:41 2001". (The C library's asctime pads the day with a blank.)
 std::string AsctimeText(int64_t seconds);
 
+// "MM/DD/YY" and "MM/DD/YY HH:MM:SS", whatever the locale.
+std::string ShortDateText(int64_t seconds);
+std::string ShortDateTimeText(int64_t seconds);
+
 }  // namespace zs

@@ -109,7 +109,8 @@ void WriteHtmlList(ConsoleState& state, StatKind kind) {
   CompiledOnLine(file, run_date);
   WriteTable(state, file, stat.subject);
   state.reporter.EchoText(" Done\n");
-  if (state.settings.Output.Footer) HtmlFooter(state, file, path, run_date, ListLine(state));
+  if (state.settings.Output.Footer)
+    HtmlFooter(state, file, path, run_date, FooterEnd::kTopList, ListLine(state));
   HtmlPageTail(file);
   CloseReportFile(state, file, path);
 }
@@ -150,7 +151,7 @@ void GroupPage::WriteGroupSection(ConsoleState& state, StatKind kind) {
 
 void GroupPage::EndGroupPage(ConsoleState& state) {
   const std::string run_date = RunDateText(state.clock);
-  if (state.settings.Output.Footer) HtmlFooter(state, file_, path_, run_date, std::nullopt);
+  if (state.settings.Output.Footer) HtmlFooter(state, file_, path_, run_date, FooterEnd::kScoreId);
   HtmlPageTail(file_);
   CloseReportFile(state, file_, path_);
 }

@@ -1,7 +1,6 @@
 #include "core/reports/report_frame.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "core/base/time_text.h"
 
@@ -78,15 +77,16 @@ void CompiledOnLine(TextFile& file, const std::string& run_date) {
 }
 
 void HtmlFooter(const ConsoleState& state, TextFile& file, const std::string& path,
-                const std::string& run_date, std::optional<TopListLine> list) {
+                const std::string& run_date, FooterEnd end, TopListLine list) {
   file.Write("<P>\n<HR>\n<FONT SIZE=-2>\n");
   file.Write(std::string(kConsoleBanner) + "<BR>\n");
   file.Write("by Quillvane<BR>\n<BR>\n");
   file.Write("OutFile:\t" + path + "<BR>\n");
   file.Write("Run Date: \t" + run_date + "<BR>\n");
+  if (end == FooterEnd::kRunDate) return;
   file.Write("ScoreID: \t" + Decimal(state.CurrentScoreID) + "<BR>\n");
-  if (list)
-    file.Write("Top list:\t" + Decimal(list->top_x) + " (" + Decimal(list->rows) + ")<BR>\n<BR>\n");
+  if (end == FooterEnd::kScoreId) return;
+  file.Write("Top list:\t" + Decimal(list.top_x) + " (" + Decimal(list.rows) + ")<BR>\n<BR>\n");
 }
 
 void HtmlPageTail(TextFile& file) { file.Write("</BODY>\n</HTML>\n"); }
@@ -114,15 +114,7 @@ void CloseReportFile(DialogHost& host, TextFile& file, const std::string& name) 
     host.ShowMessage("Unable to write output file " + name + ".", "Error", MessageIcon::kError);
 }
 
-std::string RunDateText(const Clock& clock) {
-  const std::time_t t = static_cast<std::time_t>(clock.Now());
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d", local.tm_mon + 1,
-                local.tm_mday, local.tm_year % 100, local.tm_hour, local.tm_min, local.tm_sec);
-  return text;
-}
+std::string RunDateText(const Clock& clock) { return ShortDateTimeText(clock.Now()); }
 
 void TextReportHeader(TextFile& file, const std::string& name, const std::string& run_date,
                       uint32_t score_id, std::optional<TopListLine> list) {

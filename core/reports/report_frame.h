@@ -41,9 +41,14 @@ void TextReportHeader(const ConsoleState& state, TextFile& file, const std::stri
                       const std::string& run_date, std::optional<TopListLine> list);
 void HtmlPageHead(const ConsoleState& state, TextFile& file);
 void CompiledOnLine(TextFile& file, const std::string& run_date);
-// Lines 1 to 8 of the footer, and the top-list lines when `list` is given.
+// Which lines end the console program's footer.
+enum class FooterEnd {
+  kRunDate,  // the usage page
+  kScoreId,  // the grouped pages
+  kTopList,  // the per-list pages
+};
 void HtmlFooter(const ConsoleState& state, TextFile& file, const std::string& path,
-                const std::string& run_date, std::optional<TopListLine> list);
+                const std::string& run_date, FooterEnd end, TopListLine list = {0, 0});
 void HtmlPageTail(TextFile& file);
 // A dot when 100 × k / n is a multiple of ten.
 void RowProgress(ConsoleState& state, uint64_t k, uint64_t n);

@@ -36,6 +36,14 @@ bool OpenFileOrWarn(DialogFiles& files, const std::string& path, TextFile& file,
 // The message for a failed open of `name` with the file exception's cause.
 std::string OpenFailureMessage(unsigned cause, const std::string& name);
 
+// The dialog's own fields of the usage period: "Last" LastDays days, or "Since" a date.
+struct DialogPeriod {
+  bool UseSinceDate = false;
+  int SinceMonth = 0;  // 0 for January
+  int SinceDay = 1;
+  int SinceYear = 1970;
+};
+
 struct DialogState {
   DialogState(DialogHost& dialog_host, const Clock& dialog_clock, DialogFiles& dialog_files)
       : host(dialog_host), clock(dialog_clock), files(dialog_files) {}
@@ -44,6 +52,7 @@ struct DialogState {
   const Clock& clock;
   DialogFiles& files;
   ExtractSettings settings;
+  DialogPeriod period;
   IdTable<PilotRecord> Pilots{SizeRule::kLargestIdPlusOne};
   IdTable<SquadRecord> Squads{SizeRule::kLargestIdPlusOne};
   TopList top_list;

@@ -1,9 +1,8 @@
 #include "core/stats/squad_pass.h"
 
-#include <algorithm>
-
 #include "core/db/dialog_loaders.h"
 #include "core/reports/list_writers.h"
+#include "core/stats/scan_progress.h"
 #include "core/stats/squad_stats.h"
 
 namespace zs {
@@ -15,46 +14,6 @@ void AddScore(SquadRecord& squad, const ScoreRecord& score) {
   squad.TotalKillPoints += static_cast<double>(score.KillPoints);
   squad.TotalFlagPoints += static_cast<double>(score.FlagPoints);
 }
-
-// A dot whenever a scan's p = (scale × slot) / size reaches a new multiple of ten.
-class Dots {
- public:
-  explicit Dots(RunReporter& reporter) : reporter_(reporter) {}
-  void After(uint64_t slot, uint64_t size, uint64_t scale) {
-    const uint64_t percent = scale * slot / size;
-    if (percent != last_ && percent % 10 == 0) {
-      reporter_.EchoText(".");
-      last_ = percent;
-    }
-  }
-
- private:
-  RunReporter& reporter_;
-  uint64_t last_ = 0;
-};
-
-// Moves the bar as a scan of every slot 0 .. size-1 would, setting (100 × slot) / size after
-// each, while visiting only the slots that hold records.
-class SlotBar {
- public:
-  SlotBar(DialogHost& host, uint64_t size) : host_(host), size_(size) {}
-  // The bar after every slot up to and including `slot`.
-  void Through(uint64_t slot) {
-    while (next_ <= slot) {
-      const uint64_t percent = 100 * next_ / size_;
-      if (percent != shown_) host_.SetBar(static_cast<int>(shown_ = percent));
-      // Every slot before the first one of a higher percentage shows the same.
-      const uint64_t higher = ((percent + 1) * size_ + 99) / 100;
-      next_ = std::max(next_ + 1, std::min(higher, slot + 1));
-    }
-  }
-
- private:
-  DialogHost& host_;
-  uint64_t size_;
-  uint64_t next_ = 0;
-  uint64_t shown_ = 0;
-};
 
 }  // namespace
 
@@ -68,7 +27,7 @@ void AggregateSquads(ConsoleState& state) {
     squad.TotalKillPoints = squad.TotalFlagPoints = 0;
   }
   state.reporter.EchoText("Compiling squad stats .");
-  Dots dots(state.reporter);
+  ScanDots dots(state.reporter);
   const uint64_t score_size = tables.Scores.Size();
   for (const ScoreRecord* score : state.ScoresOf(state.CurrentScoreID)) {
     const PilotRecord* pilot = tables.Pilots.Get(score->UserID);
@@ -96,7 +55,7 @@ void CollectSquadList(ConsoleState& state, StatKind kind) {
   const uint32_t top_x = state.settings.General.TopX;
   const SquadBounds bounds{state.settings.Squad.MinMembers, state.settings.General.MinKills};
   const uint64_t size = state.tables.Squads.Size();
-  Dots dots(reporter);
+  ScanDots dots(reporter);
   for (auto [slot, squad] : state.tables.Squads) {
     if (!IsConsoleSquadCandidate(kind, squad, bounds)) continue;
     const double value = ConsoleSquadValue(kind, squad);
@@ -168,7 +127,7 @@ void CollectSquadList(DialogState& state, StatKind kind) {
     }
     bar.Through(slot);
   }
-  if (state.Squads.Size() > 0) bar.Through(state.Squads.Size() - 1);
+  bar.ThroughEnd();
 }
 
 bool RunSquadPass(DialogState& state) {

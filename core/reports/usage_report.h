@@ -1,0 +1,29 @@
+// The usage reports: "Usage.txt" and "Usage.html" of the console program in its output
+// directory, "Usage.txt" of the dialog program in the current directory.
+#pragma once
+
+#include <string>
+
+#include "core/stats/console_state.h"
+#include "core/stats/dialog_state.h"
+#include "core/stats/usage.h"
+
+namespace zs {
+
+// printf's %g with precision 6 and at least three exponent digits: 1000000 is "1e+006".
+std::string GeneralNumberText(double value);
+
+namespace console {
+
+// The text file when Text is on, the page when HTML or HTMLGroup is on; failures end the run.
+void WriteUsageReports(ConsoleState& state, const UsageFigures& figures);
+
+}  // namespace console
+
+namespace dialog {
+
+// Writes "Usage.txt" whatever the output forms; false when it cannot be written (shown).
+bool WriteUsageReports(DialogState& state, const UsageFigures& figures);
+
+}  // namespace dialog
+}  // namespace zs

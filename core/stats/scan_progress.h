@@ -1,0 +1,62 @@
+// Progress of scans over table slots: the console's dots and the dialog's bar, each as a scan
+// of every slot would show it, while only the slots that hold records are visited.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/base/dialog_host.h"
+#include "core/base/run_reporter.h"
+
+namespace zs {
+
+// A dot whenever p = (scale × slot) / size, taken after a slot, reaches a new multiple of ten.
+class ScanDots {
+ public:
+  explicit ScanDots(RunReporter& reporter) : reporter_(reporter) {}
+  void After(uint64_t slot, uint64_t size, uint64_t scale) {
+    const uint64_t percent = scale * slot / size;
+    if (percent != last_ && percent % 10 == 0) {
+      reporter_.EchoText(".");
+      last_ = percent;
+    }
+  }
+  // The dots of a scan that takes p after every slot 0 .. size-1, empty or not.
+  void AfterEverySlot(uint64_t size, uint64_t scale) {
+    for (uint64_t target = 10; target < scale; target += 10) {
+      const uint64_t first = (target * size + scale - 1) / scale;  // first slot reaching it
+      if (first < size) After(first, size, scale);
+    }
+  }
+
+ private:
+  RunReporter& reporter_;
+  uint64_t last_ = 0;
+};
+
+// Sets the bar to (100 × slot) / size after each slot 0 .. size-1 (only when it changes).
+class SlotBar {
+ public:
+  SlotBar(DialogHost& host, uint64_t size) : host_(host), size_(size) {}
+  // The bar after every slot up to and including `slot`.
+  void Through(uint64_t slot) {
+    while (next_ <= slot) {
+      const uint64_t percent = 100 * next_ / size_;
+      if (percent != shown_) host_.SetBar(static_cast<int>(shown_ = percent));
+      // Every slot before the first one of a higher percentage shows the same.
+      const uint64_t higher = ((percent + 1) * size_ + 99) / 100;
+      next_ = std::max(next_ + 1, std::min(higher, slot + 1));
+    }
+  }
+  void ThroughEnd() {
+    if (size_ > 0) Through(size_ - 1);
+  }
+
+ private:
+  DialogHost& host_;
+  uint64_t size_;
+  uint64_t next_ = 0;
+  uint64_t shown_ = 0;
+};
+
+}  // namespace zs
