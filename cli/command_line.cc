@@ -24,6 +24,34 @@ RunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   return options;
 }
 
+InfoRequest FindInfoRequest(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--help") return InfoRequest::kHelp;
+    if (argument == "--version") return InfoRequest::kVersion;
+  }
+  return InfoRequest::kNone;
+}
+
+std::string UsageText() {
+  return "Usage: tallyhawk [-quiet | -veryquiet] [-FSETTINGS] [-LLOG] [-ZZONEMAP]\n"
+         "Writes ranked statistics reports of a zone from user.dat, squad.dat and score.dat.\n"
+         "\n"
+         "Switches begin with '/' or '-'; there is no blank between a letter and its name.\n"
+         "  -quiet        nothing on the console; the log keeps everything\n"
+         "  -veryquiet    nothing on the console and no log file\n"
+         "  -FSETTINGS    read the settings from SETTINGS (default tallyhawk.ini;\n"
+         "                a named file must exist, no template is written)\n"
+         "  -LLOG         write the log to LOG (default tallyhawk.log)\n"
+         "  -ZZONEMAP     read the zone directory map from ZONEMAP (default zoneinfo.txt)\n"
+         "  --help        show this text\n"
+         "  --version     show the version\n"
+         "\n"
+         "Files in the current directory: tallyhawk.ini (written from a template when\n"
+         "missing), zoneinfo.txt (likewise), tallyhawk.log, and tallyhawk.err on an error.\n"
+         "\n"
+         "Exit status: 0 when the run completes, 1 after any error.\n";
+}
+
 std::string OverlongFileNameError(const RunOptions& options) {
   if (options.SettingsFileName.size() > kMaxFileNameLength)
     return "Settings file name is too long, exiting";

@@ -21,6 +21,12 @@ inline constexpr size_t kMaxFileNameLength = 127;
 // Reads the arguments after the program name. Unrecognised arguments are ignored.
 RunOptions ParseCommandLine(const std::vector<std::string>& arguments);
 
+// "--help" and "--version" answer on standard output and touch no file; the first one given
+// counts.
+enum class InfoRequest { kNone, kHelp, kVersion };
+InfoRequest FindInfoRequest(const std::vector<std::string>& arguments);
+std::string UsageText();
+
 // The fatal error for a file name that does not fit, or empty when all fit.
 std::string OverlongFileNameError(const RunOptions& options);
 

@@ -8,6 +8,17 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  switch (zs::FindInfoRequest(arguments)) {
+    case zs::InfoRequest::kHelp:
+      std::cout << zs::UsageText();
+      return 0;
+    case zs::InfoRequest::kVersion:
+      std::cout << "Tallyhawk v" << zs::kVersionMajor << "." << zs::kVersionMinor << " Build "
+                << zs::BuildDate() << "\n";
+      return 0;
+    case zs::InfoRequest::kNone:
+      break;
+  }
   zs::SystemClock clock;
   zs::Run run(zs::ParseCommandLine(arguments), std::cout, clock);
   return run.Execute();
