@@ -93,6 +93,8 @@ class IdTable {
     order_.clear();
     order_dirty_ = false;
     cached_ = nullptr;
+    direct_.clear();
+    direct_.shrink_to_fit();
     count_ = 0;
     any_ = false;
     largest_id_ = 0;
@@ -162,12 +164,28 @@ class IdTable {
   }
 
   Page* FindPage(uint32_t page_no) {
+    if (page_no < direct_.size()) return direct_[page_no];
     if (cached_ != nullptr && cached_no_ == page_no) return cached_;
     auto it = pages_.find(page_no);
     if (it == pages_.end()) return nullptr;
     cached_no_ = page_no;
     cached_ = &it->second;
     return cached_;
+  }
+
+  // Extends the direct index over the pages from 0 as far as they stay dense enough that the
+  // index costs no more than the pages themselves; pages beyond it are found by hashing.
+  void ExtendDirect(uint32_t page_no) {
+    const size_t wanted = size_t{page_no} + 1;
+    if (wanted <= direct_.size() || wanted > 4 * pages_.size() + 64) return;
+    size_t grown = std::max(wanted, direct_.size() * 2);
+    grown = std::min<size_t>(grown, 4 * pages_.size() + 64);
+    const size_t old = direct_.size();
+    direct_.resize(grown, nullptr);
+    for (size_t p = old; p < grown; ++p) {
+      auto it = pages_.find(static_cast<uint32_t>(p));
+      if (it != pages_.end()) direct_[p] = &it->second;
+    }
   }
 
   Page* AddPage(uint32_t page_no) {
@@ -182,6 +200,11 @@ class IdTable {
     }
     if (!order_.empty() && page_no < order_.back()) order_dirty_ = true;
     order_.push_back(page_no);
+    if (page_no < direct_.size()) {
+      direct_[page_no] = &page;
+    } else {
+      ExtendDirect(page_no);
+    }
     cached_no_ = page_no;
     cached_ = &page;
     return &page;
@@ -196,6 +219,7 @@ class IdTable {
   std::unordered_map<uint32_t, Page> pages_;
   std::vector<uint32_t> order_;  // page numbers; ascending unless order_dirty_
   bool order_dirty_ = false;
+  std::vector<Page*> direct_;  // page_no -> page for the dense pages from 0, null where none
   uint32_t cached_no_ = 0;
   Page* cached_ = nullptr;
   size_t count_ = 0;
