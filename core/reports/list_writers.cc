@@ -156,6 +156,24 @@ void GroupPage::EndGroupPage(ConsoleState& state) {
   CloseReportFile(state, file_, path_);
 }
 
+void RunListPass(ConsoleState& state, StatSubject subject, const StatOrder& order,
+                 const std::function<void()>& before_lists,
+                 const std::function<void(StatKind)>& collect) {
+  const ExtractSettings::OutputSection& output = state.settings.Output;
+  GroupPage group;
+  if (output.HTMLGroup) group.BeginGroupPage(state, subject);
+  if (before_lists) before_lists();
+  for (StatKind kind : order) {
+    if (!Stat(kind).enabled(state.settings)) continue;
+    collect(kind);
+    if (output.Text) WriteTextList(state, kind);
+    if (output.HTML) WriteHtmlList(state, kind);
+    if (output.HTMLGroup) group.WriteGroupSection(state, kind);
+  }
+  if (output.HTMLGroup) group.EndGroupPage(state);
+  state.top_list.ClearTopList();
+}
+
 }  // namespace console
 
 namespace dialog {
@@ -260,6 +278,13 @@ void GroupPage::WriteGroupSection(const ListReport& report, const TopList& list,
 
 void GroupPage::EndGroupPage(const ListReport& report) {
   CloseReportFile(report.host, file_, name_);
+}
+
+void WriteListForms(const ListReport& report, const ExtractSettings::OutputSection& output,
+                    const TopList& list, GroupPage& group, StatKind kind) {
+  if (output.Text) WriteTextList(report, list, kind);
+  if (output.HTML) WriteHtmlList(report, list, kind);
+  if (output.HTMLGroup) group.WriteGroupSection(report, list, kind);
 }
 
 }  // namespace dialog

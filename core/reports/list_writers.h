@@ -2,6 +2,7 @@
 // the subject's grouped page; each program's form side by side.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/base/dialog_host.h"
@@ -32,6 +33,12 @@ class GroupPage {
   std::string name_;  // the page's file name, which every link names
 };
 
+// Builds every enabled statistic of `order` with `collect` and writes it in every enabled form,
+// inside the subject's grouped page; `before_lists` runs once the page is open.
+void RunListPass(ConsoleState& state, StatSubject subject, const StatOrder& order,
+                 const std::function<void()>& before_lists,
+                 const std::function<void(StatKind)>& collect);
+
 }  // namespace console
 
 namespace dialog {
@@ -61,6 +68,10 @@ class GroupPage {
   TextFile file_;
   std::string name_;
 };
+
+// Writes the finished list in every enabled form; `group` is open when grouped pages are on.
+void WriteListForms(const ListReport& report, const ExtractSettings::OutputSection& output,
+                    const TopList& list, GroupPage& group, StatKind kind);
 
 }  // namespace dialog
 }  // namespace zs

@@ -43,18 +43,8 @@ void CollectPilotList(ConsoleState& state, StatKind kind) {
 }
 
 void RunPilotPass(ConsoleState& state) {
-  const ExtractSettings::OutputSection& output = state.settings.Output;
-  GroupPage group;
-  if (output.HTMLGroup) group.BeginGroupPage(state, StatSubject::kPilot);
-  for (StatKind kind : kConsolePilotOrder) {
-    if (!Stat(kind).enabled(state.settings)) continue;
-    CollectPilotList(state, kind);
-    if (output.Text) WriteTextList(state, kind);
-    if (output.HTML) WriteHtmlList(state, kind);
-    if (output.HTMLGroup) group.WriteGroupSection(state, kind);
-  }
-  if (output.HTMLGroup) group.EndGroupPage(state);
-  state.top_list.ClearTopList();
+  RunListPass(state, StatSubject::kPilot, kConsolePilotOrder, nullptr,
+              [&](StatKind kind) { CollectPilotList(state, kind); });
 }
 
 }  // namespace console
@@ -98,11 +88,8 @@ bool RunPilotPass(DialogState& state) {
     if (!Stat(kind).enabled(state.settings)) continue;
     scores->SeekToStart();
     // A malformed score file spoils only this list; the next one reads the file again.
-    if (CollectPilotList(state, *scores, kind)) {
-      if (output.Text) WriteTextList(report, state.top_list, kind);
-      if (output.HTML) WriteHtmlList(report, state.top_list, kind);
-      if (output.HTMLGroup) group.WriteGroupSection(report, state.top_list, kind);
-    }
+    if (CollectPilotList(state, *scores, kind))
+      WriteListForms(report, output, state.top_list, group, kind);
     state.top_list.ClearTopList();
   }
   if (output.HTMLGroup) group.EndGroupPage(report);

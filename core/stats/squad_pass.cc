@@ -74,19 +74,8 @@ void CollectSquadList(ConsoleState& state, StatKind kind) {
 }
 
 void RunSquadPass(ConsoleState& state) {
-  const ExtractSettings::OutputSection& output = state.settings.Output;
-  GroupPage group;
-  if (output.HTMLGroup) group.BeginGroupPage(state, StatSubject::kSquad);
-  AggregateSquads(state);
-  for (StatKind kind : kConsoleSquadOrder) {
-    if (!Stat(kind).enabled(state.settings)) continue;
-    CollectSquadList(state, kind);
-    if (output.Text) WriteTextList(state, kind);
-    if (output.HTML) WriteHtmlList(state, kind);
-    if (output.HTMLGroup) group.WriteGroupSection(state, kind);
-  }
-  if (output.HTMLGroup) group.EndGroupPage(state);
-  state.top_list.ClearTopList();
+  RunListPass(state, StatSubject::kSquad, kConsoleSquadOrder, [&] { AggregateSquads(state); },
+              [&](StatKind kind) { CollectSquadList(state, kind); });
 }
 
 }  // namespace console
@@ -142,9 +131,7 @@ bool RunSquadPass(DialogState& state) {
   for (StatKind kind : kDialogSquadOrder) {
     if (!Stat(kind).enabled(state.settings)) continue;
     CollectSquadList(state, kind);
-    if (output.Text) WriteTextList(report, state.top_list, kind);
-    if (output.HTML) WriteHtmlList(report, state.top_list, kind);
-    if (output.HTMLGroup) group.WriteGroupSection(report, state.top_list, kind);
+    WriteListForms(report, output, state.top_list, group, kind);
     state.top_list.ClearTopList();
   }
   if (output.HTMLGroup) group.EndGroupPage(report);
