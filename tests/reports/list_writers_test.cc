@@ -1,0 +1,538 @@
+#include "core/reports/list_writers.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/reports/report_frame.h"
+#include "tests/support/fakes.h"
+#include "tests/support/temp_dir.h"
+
+namespace zs {
+namespace {
+
+using K = StatKind;
+using testing::FileExists;
+using testing::ReadFile;
+using testing::TempDir;
+
+constexpr int64_t kNow = 994498241;  // Sat Jul 07 09:30:41 2001 UTC
+
+// The expected file text with every line end as CR LF.
+std::string Crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+struct Row {
+  std::string name;
+  std::string squad;
+  std::string value_text;
+  double value;
+};
+
+void Fill(TopList& list, const std::vector<Row>& rows) {
+  list.ClearTopList();
+  for (const Row& row : rows) {
+    RankedEntry entry;
+    entry.Name = NameText(std::string_view(row.name));
+    entry.Squad = NameText(std::string_view(row.squad));
+    entry.ValueText = ShortText(row.value_text);
+    entry.Value = row.value;
+    list.InsertRanked(entry, 1000);
+  }
+}
+
+// Creates text files for real; the writers need nothing to be read.
+class TextOnlyFiles : public DialogFiles {
+ public:
+  std::unique_ptr<DatFile> OpenForReading(const std::string&, unsigned& cause) override {
+    cause = 2;
+    return nullptr;
+  }
+  bool CreateText(const std::string& path, TextFile& file, unsigned& cause) override {
+    cause = 5;
+    return file.Create(path);
+  }
+};
+
+// Both programs' writers, in a scratch directory that is also the current one (the dialog
+// program writes there), with the clock at Sat Jul 07 09:30:41 2001 in UTC.
+class ListWritersTest : public ::testing::Test {
+ protected:
+  ListWritersTest() : previous_dir_(std::filesystem::current_path()) {
+    if (const char* tz = getenv("TZ")) previous_tz_ = tz;
+    setenv("TZ", "UTC", 1);
+    tzset();
+    std::filesystem::current_path(dir.path());
+    state.settings.Output.Directory = dir.path() + "/";
+    state.settings.General.TopX = 10;
+    state.CurrentScoreID = 7;
+  }
+  ~ListWritersTest() override {
+    std::filesystem::current_path(previous_dir_);
+    if (previous_tz_) {
+      setenv("TZ", previous_tz_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+  std::string Path(const std::string& name) const { return dir.path() + "/" + name; }
+
+  void OnlyPilotLists(std::initializer_list<K> kinds) {
+    state.settings.User = ExtractSettings::UserSection{false, false, false, false,
+                                                       false, false, false, false};
+    for (K kind : kinds) {
+      if (kind == K::PilotWins) state.settings.User.DoWins = true;
+      if (kind == K::PilotRatio) state.settings.User.DoRatio = true;
+    }
+  }
+
+  TempDir dir;
+  std::filesystem::path previous_dir_;
+  std::optional<std::string> previous_tz_;
+  testing::RecordingReporter reporter;
+  testing::RecordingHost host;
+  testing::FixedClock clock{kNow};
+  ConsoleState state{reporter, clock};
+  TopList list;  // the dialog program's list
+  dialog::ListReport report{host, clock, 7, 10};
+};
+
+TEST_F(ListWritersTest, ConsoleTextReportPadsColumnsAndKeepsLongTextsWhole) {
+  Fill(state.top_list, {{"Ace", "Red", "120", 3},
+                        {"Abcdefghijklmnopqrstuvwxy", "", "1.500 (3/2)", 2},
+                        {"Abcdefghijklmnopqrstuvwxyz", "Blue", "7", 1}});
+  console::WriteTextList(state, K::PilotTotalPoints);
+
+  const std::string path = Path("TotPts7.txt");
+  EXPECT_EQ(ReadFile(path),
+            Crlf("****** T A L L Y H A W K  v0.2 ******\n"
+                 "by Quillvane\n\n"
+                 "OutFile:\t" + path + "\n"
+                 "Run Date: \tSat Jul 07 09:30:41 2001\n"
+                 "ScoreID: \t7\n"
+                 "Top list:\t10 (3)\n\n"
+                 "Rank Name                     Squad                    Value   \n\n"
+                 "1    Ace                      Red                      120     \n"
+                 "2    Abcdefghijklmnopqrstuvwxy                         1.500 (3/2)\n"
+                 "3    AbcdefghijklmnopqrstuvwxyzBlue                     7       \n"));
+  EXPECT_EQ(reporter.echoed, "Writing '" + path + "' .. Done\n");
+
+  reporter.echoed.clear();
+  Fill(state.top_list, {{"Alpha", "", "123456", 2}, {"Beta", "", "7", 1}});
+  console::WriteTextList(state, K::SquadTotalPoints);
+  const std::string squad_path = Path("SqTotPts7.txt");
+  EXPECT_EQ(ReadFile(squad_path),
+            Crlf("****** T A L L Y H A W K  v0.2 ******\n"
+                 "by Quillvane\n\n"
+                 "OutFile:\t" + squad_path + "\n"
+                 "Run Date: \tSat Jul 07 09:30:41 2001\n"
+                 "ScoreID: \t7\n"
+                 "Top list:\t10 (2)\n\n"
+                 "Rank Name                     Value\n\n"
+                 "1    Alpha                    123456\n"
+                 "2    Beta                     7    \n"));
+}
+
+TEST_F(ListWritersTest, ConsoleEmptyListAndReportsInTheScoreIdsSubdirectory) {
+  state.settings.General.TopX = 0;
+  state.top_list.ClearTopList();
+  console::WriteTextList(state, K::PilotWins);
+  const std::string path = Path("Wins7.txt");
+  EXPECT_EQ(reporter.echoed, "Writing '" + path + "' . Done\n");
+  const std::string text = ReadFile(path);
+  const std::string tail = Crlf("Top list:\t0 (0)\n\nRank Name                     Squad   "
+                                "                 Value   \n\n");
+  ASSERT_GE(text.size(), tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+
+  state.settings.Output.UseSubDir = true;
+  state.SubdirectoryPath = Path("Zone/");
+  std::filesystem::create_directory(state.SubdirectoryPath);
+  console::WriteTextList(state, K::PilotWins);
+  EXPECT_NE(ReadFile(Path("Zone/Wins.txt")).find("OutFile:\t" + Path("Zone/Wins.txt") + "\r\n"),
+            std::string::npos);
+}
+
+TEST_F(ListWritersTest, ConsoleHtmlPageEscapesNamesAndHasStyleSheetAndFooter) {
+  state.settings.Output.StyleSheet = "stats.css";
+  Fill(state.top_list, {{"A&B<C>\"D\"", "<x>", "120", 2}, {"Bob", "", "7", 1}});
+  console::WriteHtmlList(state, K::PilotTotalPoints);
+
+  const std::string path = Path("TotPts7.html");
+  EXPECT_EQ(ReadFile(path),
+            Crlf("<HTML>\n\n<HEAD>\n"
+                 "\t<TITLE>Tallyhawk Results</TITLE>\n"
+                 "\t<LINK REL=STYLESHEET TYPE=\"text/css\" HREF=\"stats.css\">\n"
+                 "</HEAD>\n\n<BODY>\n"
+                 "<H1>Top 10</H1>\n"
+                 "<H2>Total Points</H2><BR>\n"
+                 "Compiled on Sat Jul 07 09:30:41 2001\n"
+                 "<BR><BR>\n\n"
+                 "<TABLE BORDER=1>\n"
+                 "<TR><TH>RANK</TH><TH>NAME</TH><TH>SQUAD</TH><TH>VALUE</TH></TR>\n"
+                 "<TR><TD>1</TD><TD>A&amp;B&lt;C&gt;&quot;D&quot;</TD><TD>&lt;x&gt;</TD>"
+                 "<TD>120</TD></TR>\n"
+                 "<TR><TD>2</TD><TD>Bob</TD><TD></TD><TD>7</TD></TR>\n"
+                 "</TABLE>\n\n"
+                 "<P>\n<HR>\n<FONT SIZE=-2>\n"
+                 "****** T A L L Y H A W K  v0.2 ******<BR>\n"
+                 "by Quillvane<BR>\n<BR>\n"
+                 "OutFile:\t" + path + "<BR>\n"
+                 "Run Date: \tSat Jul 07 09:30:41 2001\n<BR>\n"
+                 "ScoreID: \t7<BR>\n"
+                 "Top list:\t10 (2)<BR>\n<BR>\n"
+                 "</BODY>\n</HTML>\n"));
+  // Two rows: half and all of the list are both multiples of ten.
+  EXPECT_EQ(reporter.echoed, "Writing '" + path + "' ... Done\n");
+}
+
+TEST_F(ListWritersTest, ConsoleHtmlPageWithoutFooterOrStyleSheetEndsAtTheTable) {
+  state.settings.Output.Footer = false;
+  Fill(state.top_list, {{"Alpha", "", "12", 1}});
+  console::WriteHtmlList(state, K::SquadWins);
+  EXPECT_EQ(ReadFile(Path("SqWins7.html")),
+            Crlf("<HTML>\n\n<HEAD>\n"
+                 "\t<TITLE>Tallyhawk Results</TITLE>\n"
+                 "</HEAD>\n\n<BODY>\n"
+                 "<H1>Top 10</H1>\n"
+                 "<H2>Most Wins</H2><BR>\n"
+                 "Compiled on Sat Jul 07 09:30:41 2001\n"
+                 "<BR><BR>\n\n"
+                 "<TABLE BORDER=1>\n"
+                 "<TR><TH>RANK</TH><TH>NAME</TH><TH>VALUE</TH></TR>\n"
+                 "<TR><TD>1</TD><TD>Alpha</TD><TD>12</TD></TR>\n"
+                 "</TABLE>\n\n"
+                 "</BODY>\n</HTML>\n"));
+}
+
+TEST_F(ListWritersTest, ConsoleRowProgressDotsWhereTheShareIsAMultipleOfTen) {
+  // The rows after which a dot is echoed.
+  const auto dotted = [&](uint64_t n) {
+    std::vector<uint64_t> rows;
+    for (uint64_t k = 1; k <= n; ++k) {
+      const size_t before = reporter.echoed.size();
+      console::RowProgress(state, k, n);
+      if (reporter.echoed.size() != before) rows.push_back(k);
+    }
+    EXPECT_EQ(reporter.echoed, std::string(rows.size(), '.'));
+    reporter.echoed.clear();
+    return rows;
+  };
+  EXPECT_EQ(dotted(10), (std::vector<uint64_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(dotted(3), (std::vector<uint64_t>{3}));
+  std::vector<uint64_t> thousand;
+  for (uint64_t k = 1; k <= 9; ++k) thousand.push_back(k);
+  for (uint64_t hundred = 100; hundred <= 900; hundred += 100)
+    for (uint64_t k = hundred; k <= hundred + 9; ++k) thousand.push_back(k);
+  thousand.push_back(1000);
+  EXPECT_EQ(dotted(1000), thousand);
+}
+
+TEST_F(ListWritersTest, ConsoleGroupPageInTheSubdirectory) {
+  state.settings.Output.UseSubDir = true;
+  state.SubdirectoryPath = Path("Zone/");
+  std::filesystem::create_directory(state.SubdirectoryPath);
+  OnlyPilotLists({K::PilotWins, K::PilotRatio});
+
+  console::GroupPage page;
+  page.BeginGroupPage(state, StatSubject::kPilot);
+  EXPECT_EQ(reporter.echoed, "");
+  Fill(state.top_list, {{"Ann", "Red", "8", 8}});
+  page.WriteGroupSection(state, K::PilotWins);
+  Fill(state.top_list, {{"Bob", "", "--- (12/0)", 1000012}, {"Ann", "Red", "1.500 (3/2)", 1.5}});
+  page.WriteGroupSection(state, K::PilotRatio);
+  page.EndGroupPage(state);
+
+  const std::string path = Path("Zone/PilotStats.html");
+  EXPECT_EQ(ReadFile(path),
+            Crlf("<HTML>\n\n<HEAD>\n"
+                 "\t<TITLE>Tallyhawk Results</TITLE>\n"
+                 "</HEAD>\n\n<BODY>\n"
+                 "<A NAME=\"Top\">\n"
+                 "<H1>Pilot Statistics</H1>\n"
+                 "Compiled on Sat Jul 07 09:30:41 2001\n"
+                 "<BR><BR>\n\n"
+                 "<A HREF=\"PilotStats.html#Wins\">Wins</A><BR>\n"
+                 "<A HREF=\"PilotStats.html#Ratio\">Ratio</A><BR>\n"
+                 "\n"
+                 "<HR>\n"
+                 "<A NAME=\"Wins\">\n"
+                 "<H3>Top 10 Wins</H3>\n"
+                 "<TABLE BORDER=1>\n"
+                 "<TR><TH>RANK</TH><TH>NAME</TH><TH>SQUAD</TH><TH>VALUE</TH></TR>\n"
+                 "<TR><TD>1</TD><TD>Ann</TD><TD>Red</TD><TD>8</TD></TR>\n"
+                 "</TABLE>\n\n"
+                 "<A HREF=\"PilotStats.html#Top\">Back to top</A>\n"
+                 "<HR>\n"
+                 "<A NAME=\"Ratio\">\n"
+                 "<H3>Top 10 Ratio</H3>\n"
+                 "<TABLE BORDER=1>\n"
+                 "<TR><TH>RANK</TH><TH>NAME</TH><TH>SQUAD</TH><TH>VALUE</TH></TR>\n"
+                 "<TR><TD>1</TD><TD>Bob</TD><TD></TD><TD>--- (12/0)</TD></TR>\n"
+                 "<TR><TD>2</TD><TD>Ann</TD><TD>Red</TD><TD>1.500 (3/2)</TD></TR>\n"
+                 "</TABLE>\n\n"
+                 "<A HREF=\"PilotStats.html#Top\">Back to top</A>\n"
+                 "<P>\n<HR>\n<FONT SIZE=-2>\n"
+                 "****** T A L L Y H A W K  v0.2 ******<BR>\n"
+                 "by Quillvane<BR>\n<BR>\n"
+                 "OutFile:\t" + path + "<BR>\n"
+                 "Run Date: \tSat Jul 07 09:30:41 2001\n<BR>\n"
+                 "ScoreID: \t7<BR>\n"
+                 "</BODY>\n</HTML>\n"));
+  EXPECT_EQ(reporter.echoed, "Writing Wins to group .. Done\nWriting Ratio to group ... Done\n");
+}
+
+// The texts between `open` and the next `close`, in page order.
+std::vector<std::string> Between(const std::string& page, const std::string& open,
+                                 const std::string& close) {
+  std::vector<std::string> found;
+  for (size_t at = page.find(open); at != std::string::npos; at = page.find(open, at)) {
+    at += open.size();
+    const size_t end = page.find(close, at);
+    found.push_back(page.substr(at, end - at));
+  }
+  return found;
+}
+
+TEST_F(ListWritersTest, ConsolePilotGroupPageIndexFollowsAnotherOrderThanItsSections) {
+  state.settings.Output.Footer = false;
+  console::GroupPage page;
+  page.BeginGroupPage(state, StatSubject::kPilot);
+  // The console program's build order.
+  for (K kind : {K::PilotTotalPoints, K::PilotFlagPoints, K::PilotKillPoints, K::PilotAvgKill,
+                 K::PilotWins, K::PilotLosses, K::PilotRatio, K::PilotRating}) {
+    Fill(state.top_list, {{"Ann", "", "1", 1}});
+    page.WriteGroupSection(state, kind);
+  }
+  page.EndGroupPage(state);
+
+  const std::string text = ReadFile(Path("PilotStats7.html"));
+  EXPECT_EQ(Between(text, "<A HREF=\"", "\""),
+            (std::vector<std::string>{
+                "PilotStats7.html#Total Points", "PilotStats7.html#Kill Points",
+                "PilotStats7.html#Flag Points", "PilotStats7.html#Wins",
+                "PilotStats7.html#Losses", "PilotStats7.html#Ratio",
+                "PilotStats7.html#Average Kill", "PilotStats7.html#Rating",
+                "PilotStats7.html#Top", "PilotStats7.html#Top", "PilotStats7.html#Top",
+                "PilotStats7.html#Top", "PilotStats7.html#Top", "PilotStats7.html#Top",
+                "PilotStats7.html#Top", "PilotStats7.html#Top"}));
+  EXPECT_EQ(Between(text, "<A NAME=\"", "\""),
+            (std::vector<std::string>{"Top", "Total Points", "Flag Points", "Kill Points",
+                                      "Average Kill", "Wins", "Losses", "Ratio", "Rating"}));
+  const std::string tail = Crlf("Back to top</A>\n</BODY>\n</HTML>\n");
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+TEST_F(ListWritersTest, ConsoleReportsThatCannotBeOpenedEndTheRun) {
+  state.settings.Output.Directory = Path("missing/");
+  Fill(state.top_list, {{"Ann", "", "1", 1}});
+  const auto failure = [&](auto write) -> std::string {
+    try {
+      write();
+    } catch (const testing::FatalErrorCalled& fatal) {
+      return fatal.text;
+    }
+    return "(no fatal error)";
+  };
+  EXPECT_EQ(failure([&] { console::WriteTextList(state, K::PilotWins); }),
+            "Unable to open file for text output");
+  EXPECT_EQ(failure([&] { console::WriteHtmlList(state, K::PilotWins); }),
+            "Unable to open file for HTML output");
+  EXPECT_EQ(failure([&] {
+              console::GroupPage page;
+              page.BeginGroupPage(state, StatSubject::kPilot);
+            }),
+            "Unable to open file for group HTML output");
+}
+
+TEST_F(ListWritersTest, ConsoleWriteFailureAfterOpeningEndsTheRunNamingThePath) {
+  Fill(state.top_list, {{"Ann", "", "1", 1}});
+  struct Writer {
+    const char* file;
+    void (*write)(ConsoleState&);
+  };
+  const Writer writers[] = {
+      {"Wins7.txt", [](ConsoleState& s) { console::WriteTextList(s, K::PilotWins); }},
+      {"Wins7.html", [](ConsoleState& s) { console::WriteHtmlList(s, K::PilotWins); }},
+      {"PilotStats7.html",
+       [](ConsoleState& s) {
+         console::GroupPage page;
+         page.BeginGroupPage(s, StatSubject::kPilot);
+         page.WriteGroupSection(s, K::PilotWins);
+         page.EndGroupPage(s);
+       }},
+  };
+  for (const Writer& w : writers) {
+    const std::string path = Path(w.file);
+    std::filesystem::create_symlink("/dev/full", path);
+    try {
+      w.write(state);
+      ADD_FAILURE() << w.file << " was taken as written";
+    } catch (const testing::FatalErrorCalled& fatal) {
+      EXPECT_EQ(fatal.text, "Unable to write file " + path);
+    }
+  }
+}
+
+TEST_F(ListWritersTest, DialogTextReportUsesTabsAndPrintfFields) {
+  Fill(list, {{"Ace", "Red", "120", 2}, {"Abcdefghijklmnopqrstuvwx", " ", "1.500\t(3/2)", 1}});
+  dialog::WriteTextList(report, list, K::PilotTotalPoints);
+  EXPECT_EQ(ReadFile("TopPts.txt"),
+            Crlf("****** R A N K M E R E  v1.46 ******\n"
+                 "by Quillvane\n\n"
+                 "OutFile:\tTopPts.txt\n"
+                 "Run Date: \t07/07/01 09:30:41\n"
+                 "ScoreID: \t7\n"
+                 "Top list:\t10 (2)\n\n"
+                 "Rank\tName                    \tSquad                   \tValue\n\n"
+                 "   1\tAce                     \tRed                     \t120\n"
+                 "   2\tAbcdefghijklmnopqrstuvwx\t                        \t1.500\t(3/2)\n"));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"caption Rankmere: Writing TopPts.txt ...",
+                                                  "bar 0", "bar 33", "bar 66"}));
+
+  Fill(list, {{"Alpha", "", "12", 1}});
+  dialog::WriteTextList(report, list, K::SquadWins);
+  const std::string squad = ReadFile("Wins_Sq.txt");
+  EXPECT_NE(squad.find(Crlf("Top list:\t10 (1)\n\n"
+                            "Rank\tName                    \tValue\n\n"
+                            "   1\tAlpha                   \t12\n")),
+            std::string::npos);
+}
+
+TEST_F(ListWritersTest, DialogHtmlPagesWriteOpeningTagsOnlyAndAlwaysTheFooter) {
+  Fill(list, {{"A&B<C>\"D\"", "<x>", "120", 2}, {"Bob", " ", "7", 1}});
+  dialog::WriteHtmlList(report, list, K::PilotTotalPoints);
+  EXPECT_EQ(ReadFile("TopPts.html"),
+            Crlf("<HTML>\n\n<HEAD>\n"
+                 "\t<TITLE>Rankmere Results</TITLE>\n"
+                 "</HEAD>\n\n<BODY>\n"
+                 "<H1>Top 10</H1>\n"
+                 "<H2>Total Points</H2><BR>\n"
+                 "<TABLE BORDER=1>\n"
+                 "<TR><TH>Rank<TH>Name<TH>Squad<TH>Value\n"
+                 "<TR><TD>1<TD>A&amp;B&lt;C&gt;&quot;D&quot;<TD>&lt;x&gt;<TD>120\n"
+                 "<TR><TD>2<TD>Bob<TD> <TD>7\n"
+                 "</TABLE>\n\n"
+                 "<P>\n<HR>\n<FONT SIZE=-2>\n"
+                 "****** R A N K M E R E  v1.46 ******<BR>\n"
+                 "by Quillvane<BR>\n<BR>\n"
+                 "OutFile:\tTopPts.html<BR>\n"
+                 "Run Date: \t07/07/01 09:30:41<BR>\n"
+                 "ScoreID: \t7<BR>\n"
+                 "Top list:\t10 (2)<BR>\n<BR>\n"
+                 "</BODY>\n</HTML>\n"));
+
+  Fill(list, {{"Alpha", "", "12", 1}});
+  dialog::WriteHtmlList(report, list, K::SquadWins);
+  EXPECT_NE(ReadFile("Wins_Sq.html")
+                .find(Crlf("<H2>Squad Total Wins</H2><BR>\n"
+                           "<TABLE BORDER=1>\n"
+                           "<TR><TH>Rank<TH>Squad<TH>Value\n"
+                           "<TR><TD>1<TD>Alpha<TD>12\n"
+                           "</TABLE>\n")),
+            std::string::npos);
+}
+
+TEST_F(ListWritersTest, DialogGroupPageHasNoFooterAndEndsWithTheBackLink) {
+  OnlyPilotLists({K::PilotWins, K::PilotRatio});
+  TextOnlyFiles files;
+  dialog::GroupPage page;
+  ASSERT_TRUE(page.BeginGroupPage(files, report, state.settings, StatSubject::kPilot));
+  Fill(list, {{"Ann", "Red", "8", 8}});
+  page.WriteGroupSection(report, list, K::PilotWins);
+  Fill(list, {{"Bob", " ", "----\t(12/0)", 1000012}, {"Ann", "Red", "1.500\t(3/2)", 1.5}});
+  page.WriteGroupSection(report, list, K::PilotRatio);
+  page.EndGroupPage(report);
+
+  EXPECT_EQ(ReadFile("stats_pilot.html"),
+            Crlf("<HTML>\n\n<HEAD>\n"
+                 "\t<TITLE>Rankmere Results</TITLE>\n"
+                 "</HEAD>\n\n<BODY>\n"
+                 "<A NAME=\"Top\">\n"
+                 "<H1>Pilot Statistics</H1>\n<P>\n"
+                 "<A HREF=\"stats_pilot.html#Wins\">Wins</A><BR>\n"
+                 "<A HREF=\"stats_pilot.html#Ratio\">Ratio</A><BR>\n"
+                 "<A NAME=\"Wins\"><H3>Top 10 Wins</H3>\n"
+                 "<TABLE BORDER=1>\n"
+                 "<TR><TH>Rank<TH>Name<TH>Squad<TH>Value\n"
+                 "<TR><TD>1<TD>Ann<TD>Red<TD>8\n"
+                 "</TABLE>\n\n<P>\n\n"
+                 "<A HREF=\"stats_pilot.html#Top\">Back to top</A>"
+                 "<A NAME=\"Ratio\"><H3>Top 10 Ratio</H3>\n"
+                 "<TABLE BORDER=1>\n"
+                 "<TR><TH>Rank<TH>Name<TH>Squad<TH>Value\n"
+                 "<TR><TD>1<TD>Bob<TD> <TD>----\t(12/0)\n"
+                 "<TR><TD>2<TD>Ann<TD>Red<TD>1.500\t(3/2)\n"
+                 "</TABLE>\n\n<P>\n\n"
+                 "<A HREF=\"stats_pilot.html#Top\">Back to top</A>"));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{
+                            "caption Rankmere: Writing Wins to group ...", "bar 0", "bar 50",
+                            "caption Rankmere: Writing Ratio to group ...", "bar 0", "bar 33",
+                            "bar 66"}));
+}
+
+TEST_F(ListWritersTest, DialogSquadGroupIndexListsOnlyTheEnabledSquadLists) {
+  state.settings.Squad.DoRating = false;
+  state.settings.User.DoRating = true;  // the pilot switch of the same name does not count
+  TextOnlyFiles files;
+  dialog::GroupPage page;
+  ASSERT_TRUE(page.BeginGroupPage(files, report, state.settings, StatSubject::kSquad));
+  page.EndGroupPage(report);
+  const std::string text = ReadFile("stats_squad.html");
+  const std::string index = Crlf("<H1>Squad Statistics</H1>\n<P>\n"
+                                 "<A HREF=\"stats_squad.html#Total Points\">Total Points</A><BR>\n"
+                                 "<A HREF=\"stats_squad.html#Average Points\">Average Points</A><BR>\n"
+                                 "<A HREF=\"stats_squad.html#Wins\">Wins</A><BR>\n"
+                                 "<A HREF=\"stats_squad.html#Losses\">Losses</A><BR>\n"
+                                 "<A HREF=\"stats_squad.html#Ratio\">Ratio</A><BR>\n"
+                                 "<A HREF=\"stats_squad.html#Average Kill\">Average Kill</A><BR>\n"
+                                 "<A HREF=\"stats_squad.html#Members\">Members</A><BR>\n");
+  ASSERT_GE(text.size(), index.size());
+  EXPECT_EQ(text.substr(text.size() - index.size()), index);
+}
+
+TEST_F(ListWritersTest, DialogReportThatCannotBeCreatedIsShownAndSkipped) {
+  std::filesystem::create_directory("TopPts.txt");
+  Fill(list, {{"Ann", "Red", "8", 8}});
+  dialog::WriteTextList(report, list, K::PilotTotalPoints);
+  dialog::WriteHtmlList(report, list, K::PilotTotalPoints);
+  EXPECT_EQ(host.calls.front(), "message Unable to open output file TopPts.txt.|Error|error");
+  EXPECT_EQ(host.calls.at(1), "caption Rankmere: Writing TopPts.html ...");
+  EXPECT_NE(ReadFile("TopPts.html").find("<TD>Ann<TD>Red<TD>8"), std::string::npos);
+}
+
+TEST_F(ListWritersTest, DialogWriteFailureAfterOpeningIsShownAndTheRunGoesOn) {
+  std::filesystem::create_symlink("/dev/full", "TopPts.txt");
+  std::filesystem::create_symlink("/dev/full", "stats_pilot.html");
+  Fill(list, {{"Ann", "Red", "8", 8}});
+  dialog::WriteTextList(report, list, K::PilotTotalPoints);
+  dialog::WriteHtmlList(report, list, K::PilotTotalPoints);
+  TextOnlyFiles files;
+  dialog::GroupPage page;
+  ASSERT_TRUE(page.BeginGroupPage(files, report, state.settings, StatSubject::kPilot));
+  page.EndGroupPage(report);
+
+  std::vector<std::string> messages;
+  for (const std::string& call : host.calls)
+    if (call.rfind("message ", 0) == 0) messages.push_back(call);
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          "message Unable to write output file TopPts.txt.|Error|error",
+                          "message Unable to write output file stats_pilot.html.|Error|error"}));
+  EXPECT_NE(ReadFile("TopPts.html").find("<TD>Ann<TD>Red<TD>8"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zs

@@ -1,0 +1,401 @@
+#include "core/stats/pilot_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/fakes.h"
+#include "tests/support/temp_dir.h"
+#include "tools/zonegen/zone_writer.h"
+
+namespace zs {
+namespace {
+
+using K = StatKind;
+using testing::FileExists;
+using testing::ReadFile;
+using testing::TempDir;
+
+constexpr int64_t kNow = 994498241;  // Sat Jul 07 09:30:41 2001 UTC
+
+PilotRecord Pilot(uint32_t id, uint32_t squad, const std::string& name) {
+  PilotRecord pilot;
+  pilot.UserID = id;
+  pilot.SquadID = squad;
+  pilot.Name = NameText(std::string_view(name));
+  return pilot;
+}
+
+SquadRecord Squad(uint32_t id, const std::string& name) {
+  SquadRecord squad;
+  squad.SquadID = id;
+  squad.Name = NameText(std::string_view(name));
+  return squad;
+}
+
+ScoreRecord Score(uint32_t number, uint32_t score_id, uint32_t user, uint16_t kills,
+                  uint16_t deaths = 0, uint32_t kill_points = 0, uint32_t flag_points = 0) {
+  return ScoreRecord{number, score_id, user, kills, deaths, kill_points, flag_points};
+}
+
+// The rows as "name|squad|value text", best first.
+std::vector<std::string> Rows(const TopList& list) {
+  std::vector<std::string> rows;
+  for (const RankedEntry& row : list) {
+    std::string text(row.Name.view());
+    text += "|";
+    text += row.Squad.view();
+    text += "|";
+    text += row.ValueText.view();
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+bool Lists(const TopList& list, std::string_view name) {
+  for (const RankedEntry& row : list)
+    if (row.Name == name) return true;
+  return false;
+}
+
+class ConsolePilotPassTest : public ::testing::Test {
+ protected:
+  ConsolePilotPassTest() {
+    state.settings.Output.Directory = dir.path() + "/";
+    state.settings.Output.HTMLGroup = false;
+    state.settings.General.MinKills = 1;
+    state.settings.General.TopX = 10;
+    state.CurrentScoreID = 3;
+  }
+
+  void Put(const ScoreRecord& score) { state.tables.Scores.Put(score.RecordNumber, score); }
+
+  std::vector<std::string> Collect(StatKind kind) {
+    console::CollectPilotList(state, kind);
+    return Rows(state.top_list);
+  }
+
+  TempDir dir;
+  testing::RecordingReporter reporter;
+  testing::FixedClock clock{kNow};
+  ConsoleState state{reporter, clock};
+};
+
+TEST_F(ConsolePilotPassTest, ListsTheScoreIdsRecordsOfKnownPilotsTiesByRecordNumber) {
+  state.tables.Squads.Put(1, Squad(1, "Red"));
+  state.tables.Pilots.Put(1, Pilot(1, 1, "Ann"));
+  state.tables.Pilots.Put(2, Pilot(2, 9, "Bob"));  // squad 9 is not loaded
+  state.tables.Pilots.Put(3, Pilot(3, 1, "Cy"));
+  // Put out of slot order: the list follows the slots, not the order of loading.
+  Put(Score(40, 3, 3, 5));
+  Put(Score(7, 3, 2, 5));
+  Put(Score(20, 3, 1, 8));
+  Put(Score(60, 3, 1, 1));   // Ann's second record under the score ID
+  Put(Score(1, 4, 3, 99));   // another score ID
+  Put(Score(2, 3, 77, 99));  // no such pilot
+
+  EXPECT_EQ(Collect(K::PilotWins),
+            (std::vector<std::string>{"Ann|Red|8", "Bob||5", "Cy|Red|5", "Ann|Red|1"}));
+
+  state.settings.General.TopX = 2;
+  EXPECT_EQ(Collect(K::PilotWins), (std::vector<std::string>{"Ann|Red|8", "Bob||5"}));
+  state.settings.General.TopX = 0;
+  EXPECT_EQ(Collect(K::PilotWins), std::vector<std::string>{});
+}
+
+TEST_F(ConsolePilotPassTest, MinKillsZeroStillKeepsKilllessPilotsOutOfThePerKillLists) {
+  state.settings.General.MinKills = 0;
+  state.tables.Pilots.Put(1, Pilot(1, 0, "Idle"));
+  state.tables.Pilots.Put(2, Pilot(2, 0, "Busy"));
+  Put(Score(1, 3, 1, 0, 4, 0, 7));
+  Put(Score(2, 3, 2, 1, 0, 10, 0));
+  for (StatKind kind : {K::PilotTotalPoints, K::PilotFlagPoints, K::PilotKillPoints, K::PilotWins,
+                        K::PilotLosses, K::PilotAvgKill, K::PilotRatio, K::PilotRating}) {
+    console::CollectPilotList(state, kind);
+    const bool per_kill =
+        kind == K::PilotAvgKill || kind == K::PilotRatio || kind == K::PilotRating;
+    EXPECT_EQ(Lists(state.top_list, "Idle"), !per_kill) << Stat(kind).console_stem;
+    EXPECT_TRUE(Lists(state.top_list, "Busy")) << Stat(kind).console_stem;
+  }
+}
+
+TEST_F(ConsolePilotPassTest, ValueTextsAreComposedPerStatistic) {
+  state.tables.Pilots.Put(1, Pilot(1, 0, "Ann"));
+  state.tables.Pilots.Put(2, Pilot(2, 0, "Bob"));
+  Put(Score(1, 3, 1, 3, 2, 1000));
+  Put(Score(2, 3, 2, 12, 0, 88));
+  EXPECT_EQ(Collect(K::PilotRatio), (std::vector<std::string>{"Bob||--- (12/0)", "Ann||1.500 (3/2)"}));
+  EXPECT_EQ(Collect(K::PilotAvgKill), (std::vector<std::string>{"Ann||333.3", "Bob||7.3"}));
+  // The buffer is left empty and back at whole numbers for the messages that follow.
+  EXPECT_EQ(reporter.Message().Text(), "");
+  EXPECT_EQ(reporter.Message().Digits(), 0);
+}
+
+// The console trail of building the wins list from a score table of Size 1000.
+std::string WinsTrail(const std::vector<uint32_t>& candidate_slots,
+                      const std::vector<uint32_t>& other_slots) {
+  testing::RecordingReporter reporter;
+  testing::FixedClock clock{kNow};
+  ConsoleState state{reporter, clock};
+  state.CurrentScoreID = 3;
+  state.settings.General.TopX = 5;  // most offers do not enter; they still count
+  state.tables.Pilots.Put(1, Pilot(1, 0, "Ann"));
+  for (uint32_t slot : candidate_slots) state.tables.Scores.Put(slot, Score(slot, 3, 1, 1));
+  // Records that are not offered: another score ID and a missing pilot.
+  for (uint32_t slot : other_slots)
+    state.tables.Scores.Put(slot, Score(slot, slot % 2 ? 4 : 3, slot % 2 ? 1 : 2, 1));
+  console::CollectPilotList(state, K::PilotWins);
+  return reporter.echoed;
+}
+
+TEST(ConsolePilotProgressTest, ADotPerTenthOfTheTableWhileRecordsAreOffered) {
+  std::vector<uint32_t> all(1000);
+  for (uint32_t i = 0; i < all.size(); ++i) all[i] = i;
+  EXPECT_EQ(WinsTrail(all, {}), "Filtering pilot wins .......... Done\n");
+
+  std::vector<uint32_t> first_tenth(all.begin(), all.begin() + 100);
+  EXPECT_EQ(WinsTrail(first_tenth, {101, 200, 300, 400, 500, 600, 701, 800, 901, 999}),
+            "Filtering pilot wins . Done\n");
+  EXPECT_EQ(WinsTrail({}, {}), "Filtering pilot wins . Done\n");
+}
+
+TEST_F(ConsolePilotPassTest, WholePassWritesEveryFormOfEveryListInBuildOrder) {
+  state.settings.Output.Text = true;
+  state.settings.Output.HTML = true;
+  state.settings.Output.HTMLGroup = true;
+  state.tables.Pilots.Put(1, Pilot(1, 0, "Ann"));
+  state.tables.Pilots.Put(2, Pilot(2, 0, "Bob"));
+  state.tables.Pilots.Put(3, Pilot(3, 0, "Cy"));
+  Put(Score(1, 3, 1, 3, 2, 100, 5));
+  Put(Score(2, 3, 2, 4, 1, 200, 6));
+  Put(Score(3, 3, 3, 5, 0, 300, 7));
+
+  console::RunPilotPass(state);
+
+  struct Built {
+    const char* filtering;
+    const char* stem;
+    const char* display;
+  };
+  const Built order[] = {
+      {"Filtering pilot total points .", "TotPts", "Total Points"},
+      {"Filtering pilot flag points .", "FlagPts", "Flag Points"},
+      {"Filtering pilot kill points .", "KillPts", "Kill Points"},
+      {"Filtering pilot avg kill points .", "AvgKill", "Average Kill"},
+      {"Filtering pilot wins .", "Wins", "Wins"},
+      {"Filtering pilot losses .", "Losses", "Losses"},
+      {"Filtering pilot ratio .", "Ratio", "Ratio"},
+      {"Filtering pilot rating .", "Rating", "Rating"},
+  };
+  std::string expected;
+  const std::string prefix = dir.path() + "/";
+  for (const Built& b : order) {
+    // Three rows: one dot, after the third.
+    expected += b.filtering;
+    expected += " Done\n";
+    expected += "Writing '" + prefix + b.stem;
+    expected += "3.txt' .. Done\n";
+    expected += "Writing '" + prefix + b.stem;
+    expected += "3.html' .. Done\n";
+    expected += "Writing ";
+    expected += b.display;
+    expected += " to group .. Done\n";
+    std::string stem = prefix + b.stem;
+    EXPECT_TRUE(FileExists(stem + "3.txt")) << stem;
+    EXPECT_TRUE(FileExists(stem + "3.html")) << stem;
+  }
+  EXPECT_EQ(reporter.echoed, expected);
+  EXPECT_TRUE(FileExists(prefix + "PilotStats3.html"));
+  EXPECT_EQ(state.top_list.Count(), 0u);
+}
+
+TEST_F(ConsolePilotPassTest, AGroupPageThatCannotBeOpenedEndsTheRun) {
+  state.settings.Output.HTMLGroup = true;
+  state.settings.Output.Directory = dir.path() + "/missing/";
+  state.tables.Pilots.Put(1, Pilot(1, 0, "Ann"));
+  Put(Score(1, 3, 1, 3));
+  try {
+    console::RunPilotPass(state);
+    ADD_FAILURE() << "the pass went on";
+  } catch (const testing::FatalErrorCalled& fatal) {
+    EXPECT_EQ(fatal.text, "Unable to open file for group HTML output");
+  }
+}
+
+// Database files from memory; text files created for real in the current directory.
+class FakeDialogFiles : public DialogFiles {
+ public:
+  std::unique_ptr<DatFile> OpenForReading(const std::string& path, unsigned& cause) override {
+    const auto it = dat_files.find(path);
+    if (it == dat_files.end()) {
+      cause = 2;
+      return nullptr;
+    }
+    return std::make_unique<testing::MemoryDatFile>(it->second);
+  }
+  bool CreateText(const std::string& path, TextFile& file, unsigned& cause) override {
+    if (refused.count(path) != 0 || !file.Create(path)) {
+      cause = 5;
+      return false;
+    }
+    return true;
+  }
+
+  std::map<std::string, std::string> dat_files;
+  std::set<std::string> refused;
+};
+
+class DialogPilotPassTest : public ::testing::Test {
+ protected:
+  DialogPilotPassTest() : previous_dir_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir.path());
+    state.settings.General.ScoreID = 3;
+    state.settings.General.MinKills = 1;
+    state.settings.General.TopX = 10;
+    state.settings.Output.HTMLGroup = false;
+    state.Squads.Put(1, Squad(1, "Red"));
+    state.Pilots.Put(1, Pilot(1, 1, "Ann"));
+    state.Pilots.Put(2, Pilot(2, 9, "Bob"));  // squad 9 is not loaded
+    state.Pilots.Put(3, Pilot(3, 1, "Cy"));
+  }
+  ~DialogPilotPassTest() override { std::filesystem::current_path(previous_dir_); }
+
+  void SetScores(const std::vector<ScoreRecord>& scores, const std::string& tail = "") {
+    std::string bytes;
+    for (const ScoreRecord& score : scores) bytes += EncodeScoreRecord(score);
+    files.dat_files["score.dat"] = bytes + tail;
+  }
+
+  void AllForms() {
+    state.settings.Output.Text = true;
+    state.settings.Output.HTML = true;
+    state.settings.Output.HTMLGroup = true;
+  }
+
+  std::vector<std::string> Captions() const {
+    std::vector<std::string> captions;
+    for (const std::string& call : host.calls)
+      if (call.rfind("caption ", 0) == 0) captions.push_back(call.substr(8));
+    return captions;
+  }
+
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> messages;
+    for (const std::string& call : host.calls)
+      if (call.rfind("message ", 0) == 0) messages.push_back(call.substr(8));
+    return messages;
+  }
+
+  TempDir dir;
+  std::filesystem::path previous_dir_;
+  testing::RecordingHost host;
+  testing::FixedClock clock{kNow};
+  FakeDialogFiles files;
+  DialogState state{host, clock, files};
+};
+
+TEST_F(DialogPilotPassTest, CollectsInFileOrderWithTheBarFollowingTheBytesRead) {
+  // Another score ID, a missing pilot, and Ann twice; same record numbers are all offered.
+  SetScores({Score(1, 4, 3, 99), Score(7, 3, 2, 5), Score(7, 3, 1, 8), Score(2, 3, 77, 99),
+             Score(3, 3, 3, 5), Score(9, 3, 1, 1)});
+  unsigned cause = 0;
+  std::unique_ptr<DatFile> file = files.OpenForReading("score.dat", cause);
+  ASSERT_TRUE(file);
+
+  EXPECT_TRUE(dialog::CollectPilotList(state, *file, K::PilotWins));
+  EXPECT_EQ(Rows(state.top_list),
+            (std::vector<std::string>{"Ann|Red|8", "Bob| |5", "Cy|Red|5", "Ann|Red|1"}));
+  EXPECT_EQ(host.calls.front(), "caption Rankmere: Filtering Most Wins ...");
+  EXPECT_EQ(host.bars, (std::vector<int>{0, 16, 33, 50, 66, 83, 100}));
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(DialogPilotPassTest, BuildsWritesAndClearsEachListInItsOwnOrder) {
+  AllForms();
+  SetScores({Score(1, 3, 1, 3, 2, 100, 5), Score(2, 3, 2, 4, 1, 200, 6),
+             Score(3, 3, 3, 5, 4, 300, 7)});
+
+  EXPECT_TRUE(dialog::RunPilotPass(state));
+
+  struct Built {
+    const char* filtering;
+    const char* file;
+    const char* display;
+  };
+  const Built order[] = {
+      {"Total Points", "TopPts", "Total Points"}, {"Kill Points", "KillPts", "Kill Points"},
+      {"Flag Points", "FlagPts", "Flag Points"},  {"Most Wins", "Wins", "Wins"},
+      {"Most Losses", "Losses", "Losses"},        {"Ratio", "Ratio", "Ratio"},
+      {"Avg Kills", "AvgKill", "Average Kill"},   {"Rating", "Rating", "Rating"},
+  };
+  std::vector<std::string> expected;
+  for (const Built& b : order) {
+    std::string filtering = "Rankmere: Filtering ";
+    filtering += b.filtering;
+    expected.push_back(filtering + " ...");
+    std::string file = b.file;
+    expected.push_back("Rankmere: Writing " + file + ".txt ...");
+    expected.push_back("Rankmere: Writing " + file + ".html ...");
+    std::string display = b.display;
+    expected.push_back("Rankmere: Writing " + display + " to group ...");
+    EXPECT_TRUE(FileExists(file + ".txt")) << file;
+    EXPECT_TRUE(FileExists(file + ".html")) << file;
+  }
+  EXPECT_EQ(Captions(), expected);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(FileExists("stats_pilot.html"));
+  EXPECT_EQ(state.top_list.Count(), 0u);
+  // The value texts reach the reports: Bob, 4 kills to 1 death, leads the ratio list.
+  std::string bob_row = "   1\tBob";
+  bob_row += std::string(21, ' ') + "\t" + std::string(24, ' ') + "\t4.000\t(4/1)\r\n";
+  EXPECT_NE(ReadFile("Ratio.txt").find(bob_row), std::string::npos);
+}
+
+TEST_F(DialogPilotPassTest, MalformedScoreFileSpoilsEveryListButNotThePass) {
+  AllForms();
+  SetScores({Score(1, 3, 1, 3)}, std::string(10, 'x'));
+
+  EXPECT_TRUE(dialog::RunPilotPass(state));
+
+  EXPECT_EQ(Messages(), std::vector<std::string>(8, "Malformed score record|Data Error|error"));
+  for (const char* name : {"TopPts", "KillPts", "FlagPts", "Wins", "Losses", "Ratio", "AvgKill",
+                           "Rating"}) {
+    const std::string file = name;
+    EXPECT_FALSE(FileExists(file + ".txt")) << file;
+    EXPECT_FALSE(FileExists(file + ".html")) << file;
+  }
+  EXPECT_EQ(ReadFile("stats_pilot.html").find("<H3>"), std::string::npos);
+  EXPECT_EQ(state.top_list.Count(), 0u);
+}
+
+TEST_F(DialogPilotPassTest, EmptyScoreFileWritesEmptyLists) {
+  state.settings.Output.Text = true;
+  state.settings.User = ExtractSettings::UserSection{false, false, false, false, true, false,
+                                                     false, false};
+  SetScores({});
+  EXPECT_TRUE(dialog::RunPilotPass(state));
+  EXPECT_NE(ReadFile("Wins.txt").find("Top list:\t10 (0)\r\n"), std::string::npos);
+  EXPECT_FALSE(FileExists("TopPts.txt"));
+}
+
+TEST_F(DialogPilotPassTest, UnopenableScoreFileOrGroupPageFailsThePass) {
+  AllForms();
+  EXPECT_FALSE(dialog::RunPilotPass(state));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"File not found: score.dat|Error|warning"});
+  EXPECT_FALSE(FileExists("stats_pilot.html"));
+
+  host.calls.clear();
+  SetScores({Score(1, 3, 1, 3)});
+  files.refused.insert("stats_pilot.html");
+  EXPECT_FALSE(dialog::RunPilotPass(state));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Access denied: stats_pilot.html|Error|warning"});
+  EXPECT_FALSE(FileExists("TopPts.txt"));
+}
+
+}  // namespace
+}  // namespace zs

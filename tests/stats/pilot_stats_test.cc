@@ -1,0 +1,149 @@
+#include "core/stats/pilot_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zs {
+namespace {
+
+using K = StatKind;
+
+ScoreRecord Score(uint16_t kills, uint16_t deaths, uint32_t kill_points, uint32_t flag_points = 0) {
+  ScoreRecord score;
+  score.Kills = kills;
+  score.Deaths = deaths;
+  score.KillPoints = kill_points;
+  score.FlagPoints = flag_points;
+  return score;
+}
+
+std::string ConsoleText(StatKind kind, const ScoreRecord& score) {
+  MessageBuffer message;
+  ComposeConsolePilotText(kind, score, ConsolePilotValue(kind, score), message);
+  // The buffer goes on composing whole numbers for the messages that follow.
+  EXPECT_EQ(message.Digits(), 0);
+  return std::string(message.Text());
+}
+
+struct ValueCase {
+  const char* label;
+  StatKind kind;
+  ScoreRecord score;
+  double console_value;
+  double dialog_value;
+  const char* console_text;
+  const char* dialog_text;
+};
+
+// 0.333... and 3.333... as the nearest single-precision numbers.
+constexpr double kThirdAsFloat = 0.3333333432674408;
+constexpr double kTenThirdsAsFloat = 3.3333332538604736;
+
+const ValueCase kValueCases[] = {
+    {"total", K::PilotTotalPoints, Score(3, 2, 100, 50), 150, 150, "150", "150"},
+    {"total past 2^32", K::PilotTotalPoints, Score(0, 0, 4294967295u, 10), 4294967305.0,
+     4294967305.0, "4294967305", "4294967305"},
+    {"flag", K::PilotFlagPoints, Score(3, 2, 100, 50), 50, 50, "50", "50"},
+    {"kill", K::PilotKillPoints, Score(3, 2, 100, 50), 100, 100, "100", "100"},
+    {"kill max", K::PilotKillPoints, Score(0, 0, 4294967295u), 4294967295.0, 4294967295.0,
+     "4294967295", "4294967295"},
+    {"wins", K::PilotWins, Score(65535, 2, 0), 65535, 65535, "65535", "65535"},
+    {"losses", K::PilotLosses, Score(3, 65535, 0), 65535, 65535, "65535", "65535"},
+    {"avg kill", K::PilotAvgKill, Score(1000, 0, 7256), 7.256, 7.25600004196167, "7.3", "7.26"},
+    {"avg kill single precision", K::PilotAvgKill, Score(3, 0, 10), 10.0 / 3, kTenThirdsAsFloat,
+     "3.3", "3.33"},
+    // 0.075 lies just below in double and just above in single precision.
+    {"avg kill rounded apart", K::PilotAvgKill, Score(40, 0, 3), 0.075, 0.07500000298023224, "0.1",
+     "0.08"},
+    {"avg kill tie to even", K::PilotAvgKill, Score(4, 0, 1), 0.25, 0.25, "0.2", "0.25"},
+    {"ratio", K::PilotRatio, Score(3, 2, 0), 1.5, 1.5, "1.500 (3/2)", "1.500\t(3/2)"},
+    {"ratio single precision", K::PilotRatio, Score(1, 3, 0), 1.0 / 3, kThirdAsFloat,
+     "0.333 (1/3)", "0.333\t(1/3)"},
+    {"ratio rounded apart", K::PilotRatio, Score(3, 80, 0), 0.0375, 0.03750000149011612,
+     "0.037 (3/80)", "0.038\t(3/80)"},
+    {"ratio deathless", K::PilotRatio, Score(12, 0, 0), 1000012, 1000012, "--- (12/0)",
+     "----\t(12/0)"},
+    {"rating", K::PilotRating, Score(50, 20, 1000), 86, 86, "86", "86"},
+    {"rating with more deaths than kills", K::PilotRating, Score(10, 20, 1000), 90, 90, "90", "90"},
+    {"rating with huge kill points", K::PilotRating, Score(1, 0, 4294967295u), 425244287,
+     425244287, "425244287", "425244287"},
+    {"rating at the limits", K::PilotRating, Score(65535, 0, 4294967295u), 654471, 654471,
+     "654471", "654471"},
+};
+
+TEST(PilotStatsTest, ValuesAndTextsOfBothPrograms) {
+  for (const ValueCase& c : kValueCases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(ConsolePilotValue(c.kind, c.score), c.console_value);
+    EXPECT_EQ(DialogPilotValue(c.kind, c.score), c.dialog_value);
+    EXPECT_EQ(ConsoleText(c.kind, c.score), c.console_text);
+    EXPECT_EQ(DialogPilotText(c.kind, c.score, DialogPilotValue(c.kind, c.score)), c.dialog_text);
+  }
+}
+
+TEST(PilotStatsTest, SinglePrecisionTiesRatiosThatDoubleTellsApart) {
+  const ScoreRecord lower = Score(65535, 65534, 0);
+  const ScoreRecord higher = Score(65534, 65533, 0);
+  EXPECT_LT(ConsolePilotValue(K::PilotRatio, lower), ConsolePilotValue(K::PilotRatio, higher));
+  EXPECT_EQ(DialogPilotValue(K::PilotRatio, lower), DialogPilotValue(K::PilotRatio, higher));
+}
+
+TEST(PilotStatsTest, DeathlessPilotsRankAboveAnyRatioAndByKills) {
+  const double best_with_deaths = ConsolePilotValue(K::PilotRatio, Score(65535, 1, 0));
+  const double one_kill_no_death = ConsolePilotValue(K::PilotRatio, Score(1, 0, 0));
+  EXPECT_GT(one_kill_no_death, best_with_deaths);
+  EXPECT_GT(ConsolePilotValue(K::PilotRatio, Score(2, 0, 0)), one_kill_no_death);
+  EXPECT_GT(DialogPilotValue(K::PilotRatio, Score(1, 0, 0)),
+            DialogPilotValue(K::PilotRatio, Score(65535, 1, 0)));
+}
+
+struct CandidateCase {
+  StatKind kind;
+  uint16_t kills;
+  uint32_t min_kills;
+  bool console;
+  bool dialog;
+};
+
+TEST(PilotStatsTest, CandidateRules) {
+  const CandidateCase cases[] = {
+      // Lists open to every pilot, whatever MinKills says.
+      {K::PilotTotalPoints, 0, 50, true, true},
+      {K::PilotFlagPoints, 0, 50, true, true},
+      {K::PilotKillPoints, 0, 50, true, true},
+      {K::PilotWins, 0, 50, true, true},
+      {K::PilotLosses, 0, 50, true, true},
+      // At MinKills: the dialog program wants more than MinKills for ratio and rating.
+      {K::PilotAvgKill, 5, 5, true, true},
+      {K::PilotRatio, 5, 5, true, false},
+      {K::PilotRating, 5, 5, true, false},
+      {K::PilotAvgKill, 6, 5, true, true},
+      {K::PilotRatio, 6, 5, true, true},
+      {K::PilotRating, 6, 5, true, true},
+      {K::PilotAvgKill, 4, 5, false, false},
+      {K::PilotRatio, 4, 5, false, false},
+      {K::PilotRating, 4, 5, false, false},
+      // MinKills 1, the dialog's least.
+      {K::PilotAvgKill, 1, 1, true, true},
+      {K::PilotRatio, 1, 1, true, false},
+      {K::PilotRating, 2, 1, true, true},
+  };
+  for (const CandidateCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.kind) << " kills " << c.kills
+                                      << " min " << c.min_kills);
+    EXPECT_EQ(IsConsolePilotCandidate(c.kind, Score(c.kills, 3, 10), c.min_kills), c.console);
+    EXPECT_EQ(IsDialogPilotCandidate(c.kind, Score(c.kills, 3, 10), c.min_kills), c.dialog);
+  }
+}
+
+TEST(PilotStatsTest, ConsoleNeedsAKillEvenWithMinKillsZero) {
+  for (StatKind kind : {K::PilotAvgKill, K::PilotRatio, K::PilotRating}) {
+    EXPECT_FALSE(IsConsolePilotCandidate(kind, Score(0, 0, 10), 0)) << static_cast<int>(kind);
+    EXPECT_TRUE(IsConsolePilotCandidate(kind, Score(1, 0, 10), 0)) << static_cast<int>(kind);
+  }
+  EXPECT_FALSE(IsDialogPilotCandidate(K::PilotRatio, Score(0, 0, 10), 0));
+}
+
+}  // namespace
+}  // namespace zs
