@@ -11,10 +11,32 @@ ShortText::ShortText(std::string_view text) {
 }
 
 void TopList::InsertRanked(const RankedEntry& entry, uint32_t top_x) {
-  const uint64_t order = offered_++;
   if (!WouldEnter(entry.Value, top_x)) return;
-  rows_.insert(Row{entry, order});
-  while (rows_.size() > top_x) rows_.erase(std::prev(rows_.end()));
+  // The place of the newcomer: before the first row of a strictly smaller value.
+  const auto below = [&](uint32_t row) { return rows_[row].Value < entry.Value; };
+  size_t place = ranked_.size();
+  if (!ranked_.empty() && below(ranked_.front())) {
+    place = 0;
+  } else if (!ranked_.empty() && below(ranked_.back())) {
+    place = static_cast<size_t>(
+        std::partition_point(ranked_.begin(), ranked_.end(),
+                             [&](uint32_t row) { return !below(row); }) -
+        ranked_.begin());
+  }
+  uint32_t slot;
+  if (ranked_.size() < top_x) {
+    slot = static_cast<uint32_t>(rows_.size());
+    rows_.push_back(entry);
+  } else {
+    // Full: the last row leaves and the newcomer takes its place in storage.
+    slot = ranked_.back();
+    ranked_.pop_back();
+    place = std::min(place, ranked_.size());
+    rows_[slot] = entry;
+  }
+  ranked_.insert(ranked_.begin() + static_cast<ptrdiff_t>(place), slot);
+  // A TopX smaller than before cuts the list down to it.
+  while (ranked_.size() > top_x) ranked_.pop_back();
 }
 
 }  // namespace zs

@@ -2,13 +2,15 @@
 // offered first ranks higher, and a newcomer equal to the last row of a full list stays out: the
 // same rows as a stable sort of everything offered, highest first, cut to TopX.
 //
-// Insertion costs O(log TopX); a newcomer that cannot enter a full list is refused by one
-// comparison (WouldEnter), before its texts are even made.
+// A newcomer that cannot enter a full list is refused by one comparison (WouldEnter), before
+// its texts are even made; one that enters is placed by binary search, and one that enters at
+// the top or the bottom moves nothing.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <set>
+#include <deque>
+#include <vector>
 #include <string_view>
 
 #include "core/db/records.h"
@@ -35,38 +37,28 @@ struct RankedEntry {
 };
 
 class TopList {
- private:
-  struct Row {
-    RankedEntry entry;
-    uint64_t order;  // when it was offered
-  };
-  struct Ranking {
-    bool operator()(const Row& a, const Row& b) const {
-      if (a.entry.Value != b.entry.Value) return a.entry.Value > b.entry.Value;
-      return a.order < b.order;
-    }
-  };
-  using Rows = std::multiset<Row, Ranking>;
-
  public:
   // Whether an entry of this value would take a place with at most top_x rows.
   bool WouldEnter(double value, uint32_t top_x) const {
     if (top_x == 0) return false;
-    return rows_.size() < top_x || value > std::prev(rows_.end())->entry.Value;
+    return ranked_.size() < top_x || value > rows_[ranked_.back()].Value;
   }
 
   // Offers the entry; it takes its ranked place or is dropped.
   void InsertRanked(const RankedEntry& entry, uint32_t top_x);
 
   // Drops every row.
-  void ClearTopList() { rows_.clear(); }
+  void ClearTopList() {
+    rows_.clear();
+    ranked_.clear();
+  }
 
-  size_t Count() const { return rows_.size(); }
+  size_t Count() const { return ranked_.size(); }
 
   class Iterator {
    public:
-    const RankedEntry& operator*() const { return it_->entry; }
-    const RankedEntry* operator->() const { return &it_->entry; }
+    const RankedEntry& operator*() const { return list_->rows_[*it_]; }
+    const RankedEntry* operator->() const { return &**this; }
     Iterator& operator++() {
       ++it_;
       return *this;
@@ -75,16 +67,21 @@ class TopList {
 
    private:
     friend class TopList;
-    explicit Iterator(Rows::const_iterator it) : it_(it) {}
-    Rows::const_iterator it_;
+    Iterator(const TopList* list, std::deque<uint32_t>::const_iterator it)
+        : list_(list), it_(it) {}
+    const TopList* list_;
+    std::deque<uint32_t>::const_iterator it_;
   };
-  // The rows, best first.
-  Iterator begin() const { return Iterator(rows_.begin()); }
-  Iterator end() const { return Iterator(rows_.end()); }
+  // The rows, best first. Offering entries invalidates iterators.
+  Iterator begin() const { return Iterator(this, ranked_.begin()); }
+  Iterator end() const { return Iterator(this, ranked_.end()); }
 
  private:
-  Rows rows_;
-  uint64_t offered_ = 0;
+  // The rows stay where they were stored; a row pushed out of a full list leaves its place to
+  // the newcomer. `ranked_` holds their indexes best first: a newcomer goes in after every row
+  // of its value or more, and inserting at either end (the common cases) costs nothing to move.
+  std::vector<RankedEntry> rows_;
+  std::deque<uint32_t> ranked_;
 };
 
 }  // namespace zs
