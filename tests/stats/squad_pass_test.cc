@@ -1,0 +1,556 @@
+#include "core/stats/squad_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/fakes.h"
+#include "tests/support/temp_dir.h"
+#include "tools/zonegen/zone_writer.h"
+
+namespace zs {
+namespace {
+
+using K = StatKind;
+using testing::FileExists;
+using testing::ReadFile;
+using testing::TempDir;
+
+constexpr int64_t kNow = 994498241;  // Sat Jul 07 09:30:41 2001 UTC
+
+PilotRecord Pilot(uint32_t id, uint32_t squad) {
+  PilotRecord pilot;
+  pilot.UserID = id;
+  pilot.SquadID = squad;
+  return pilot;
+}
+
+SquadRecord Squad(uint32_t id, const std::string& name, uint32_t members = 0, uint64_t kills = 0,
+                  uint64_t deaths = 0, double kill_points = 0) {
+  SquadRecord squad;
+  squad.SquadID = id;
+  squad.Name = NameText(std::string_view(name));
+  squad.MemberCount = members;
+  squad.TotalKills = kills;
+  squad.TotalDeaths = deaths;
+  squad.TotalKillPoints = kill_points;
+  return squad;
+}
+
+ScoreRecord Score(uint32_t number, uint32_t score_id, uint32_t user, uint16_t kills,
+                  uint16_t deaths = 0, uint32_t kill_points = 0, uint32_t flag_points = 0) {
+  return ScoreRecord{number, score_id, user, kills, deaths, kill_points, flag_points};
+}
+
+// "M<members> K<kills> D<deaths> KP<kill points> FP<flag points>"
+std::string Figures(const SquadRecord* squad) {
+  if (squad == nullptr) return "missing";
+  char text[160];
+  std::snprintf(text, sizeof text, "M%" PRIu32 " K%" PRIu64 " D%" PRIu64 " KP%.1f FP%.1f",
+                squad->MemberCount, squad->TotalKills, squad->TotalDeaths, squad->TotalKillPoints,
+                squad->TotalFlagPoints);
+  return text;
+}
+
+// The rows as "name|value text", best first.
+std::vector<std::string> Rows(const TopList& list) {
+  std::vector<std::string> rows;
+  for (const RankedEntry& row : list) {
+    std::string text(row.Name.view());
+    text += "|";
+    text += row.ValueText.view();
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+void OnlySquadLists(ExtractSettings& settings, std::initializer_list<bool> switches) {
+  bool* const fields[] = {&settings.Squad.DoTotalPoints, &settings.Squad.DoAvgPoints,
+                          &settings.Squad.DoAvgKill,     &settings.Squad.DoWins,
+                          &settings.Squad.DoLosses,      &settings.Squad.DoRatio,
+                          &settings.Squad.DoRating,      &settings.Squad.DoMembers};
+  size_t i = 0;
+  for (bool on : switches) *fields[i++] = on;
+}
+
+class ConsoleSquadPassTest : public ::testing::Test {
+ protected:
+  ConsoleSquadPassTest() {
+    state.settings.Output.Directory = dir.path() + "/";
+    state.settings.Output.HTMLGroup = false;
+    state.settings.General.MinKills = 0;
+    state.settings.General.TopX = 10;
+    state.settings.Squad.MinMembers = 0;
+    state.CurrentScoreID = 3;
+  }
+
+  void Put(const ScoreRecord& score) { state.tables.Scores.Put(score.RecordNumber, score); }
+  void Put(const SquadRecord& squad) { state.tables.Squads.Put(squad.SquadID, squad); }
+  void Put(const PilotRecord& pilot) { state.tables.Pilots.Put(pilot.UserID, pilot); }
+  const SquadRecord* SquadOf(uint32_t id) { return state.tables.Squads.Get(id); }
+
+  std::vector<std::string> Collect(StatKind kind) {
+    console::CollectSquadList(state, kind);
+    return Rows(state.top_list);
+  }
+
+  TempDir dir;
+  testing::RecordingReporter reporter;
+  testing::FixedClock clock{kNow};
+  ConsoleState state{reporter, clock};
+};
+
+TEST_F(ConsoleSquadPassTest, EachPassSumsOnlyItsScoreIdAndCountsEveryPilotAsMember) {
+  Put(Squad(4, "Empty"));
+  Put(Squad(2, "Blue"));
+  Put(Squad(1, "Red"));
+  Put(Pilot(1, 1));
+  Put(Pilot(2, 1));
+  Put(Pilot(3, 2));
+  Put(Pilot(4, 1));  // no score at all: still a member
+  Put(Pilot(5, 9));  // squad 9 is not loaded
+  Put(Pilot(6, 2));
+  Put(Score(0, 3, 1, 4, 2, 300, 100));
+  Put(Score(1, 3, 2, 6, 6, 500, 0));
+  Put(Score(2, 7, 1, 9, 9, 999, 999));
+  Put(Score(3, 3, 3, 5, 1, 100, 10));
+  // The largest 16- and 32-bit fields are added as unsigned numbers.
+  Put(Score(4, 3, 6, 65535, 65535, 4294967295u, 4294967295u));
+  Put(Score(5, 3, 5, 50, 50, 5000, 5000));  // pilot without squad
+  Put(Score(6, 3, 77, 50, 50, 5000, 5000));  // no such pilot
+  Put(Score(8, 7, 6, 2, 3, 40, 4));
+
+  console::AggregateSquads(state);
+  EXPECT_EQ(Figures(SquadOf(1)), "M3 K10 D8 KP800.0 FP100.0");
+  EXPECT_EQ(Figures(SquadOf(2)), "M2 K65540 D65536 KP4294967395.0 FP4294967305.0");
+  EXPECT_EQ(Figures(SquadOf(4)), "M0 K0 D0 KP0.0 FP0.0");
+
+  // The next score ID starts from zero: neither members nor scores carry over.
+  state.CurrentScoreID = 7;
+  console::AggregateSquads(state);
+  EXPECT_EQ(Figures(SquadOf(1)), "M3 K9 D9 KP999.0 FP999.0");
+  EXPECT_EQ(Figures(SquadOf(2)), "M2 K2 D3 KP40.0 FP4.0");
+  EXPECT_EQ(Figures(SquadOf(4)), "M0 K0 D0 KP0.0 FP0.0");
+
+  EXPECT_EQ(reporter.echoed, "Compiling squad stats . Done\nCompiling squad stats . Done\n");
+}
+
+TEST_F(ConsoleSquadPassTest, ListsFollowSquadIdOnTiesAndMembersIgnoresTheMemberBound) {
+  state.settings.Squad.MinMembers = 2;
+  state.settings.General.MinKills = 10;
+  // Put out of ID order: lists follow the slots.
+  Put(Squad(5, "Zero"));
+  Put(Squad(3, "Gamma", 5, 20, 10));
+  Put(Squad(2, "Beta", 1, 50, 0));  // below the member bound
+  Put(Squad(1, "Alpha", 5, 20, 4));
+
+  EXPECT_EQ(Collect(K::SquadWins), (std::vector<std::string>{"Alpha|20", "Gamma|20"}));
+  EXPECT_EQ(Collect(K::SquadRatio), (std::vector<std::string>{"Alpha|5.000", "Gamma|2.000"}));
+  EXPECT_EQ(Collect(K::SquadMembers),
+            (std::vector<std::string>{"Alpha|5", "Gamma|5", "Beta|1", "Zero|0"}));
+  // A squad equal to the last row of a full list stays out.
+  state.settings.General.TopX = 1;
+  EXPECT_EQ(Collect(K::SquadWins), (std::vector<std::string>{"Alpha|20"}));
+  EXPECT_EQ(reporter.echoed,
+            "Filtering squad wins . Done\nFiltering squad ratio . Done\n"
+            "Filtering squad members . Done\nFiltering squad wins . Done\n");
+  EXPECT_EQ(reporter.Message().Text(), "");
+  EXPECT_EQ(reporter.Message().Digits(), 0);
+}
+
+TEST_F(ConsoleSquadPassTest, DeathlessSquadsLeadTheRatioListByKills) {
+  Put(Squad(1, "Few", 1, 3, 0));
+  Put(Squad(2, "Sharp", 1, 999999, 1));
+  Put(Squad(3, "Many", 1, 30, 0));
+  EXPECT_EQ(Collect(K::SquadRatio),
+            (std::vector<std::string>{"Many|--- (30/0)", "Few|--- (3/0)", "Sharp|999999.000"}));
+}
+
+struct TrailCase {
+  std::string name;
+  std::function<void(ConsoleState&)> fill;
+  std::string dots;  // after "Compiling squad stats ."
+};
+
+TEST(ConsoleSquadProgressTest, AggregationDotsOverScoresThenMembersShareTheLastStep) {
+  const auto scores_of_squad_pilot = [](ConsoleState& s) {
+    for (uint32_t slot = 0; slot < 1000; ++slot) s.tables.Scores.Put(slot, Score(slot, 3, 1, 1));
+  };
+  const auto squad_with_pilot_one = [](ConsoleState& s) {
+    s.tables.Squads.Put(1, Squad(1, "Red"));
+    s.tables.Pilots.Put(1, Pilot(1, 1));
+  };
+  const auto many_members = [](ConsoleState& s) {
+    for (uint32_t slot = 0; slot < 1000; ++slot) s.tables.Pilots.Put(slot, Pilot(slot, 1));
+  };
+  const TrailCase cases[] = {
+      // Four dots from the scores; the one member then steps from 40 back to 0.
+      {"every score slot, one member",
+       [&](ConsoleState& s) {
+         squad_with_pilot_one(s);
+         scores_of_squad_pilot(s);
+       },
+       "....."},
+      {"scores that add to no squad",
+       [](ConsoleState& s) {
+         s.tables.Squads.Put(1, Squad(1, "Red"));
+         s.tables.Pilots.Put(1, Pilot(1, 9));
+         s.tables.Pilots.Put(2, Pilot(2, 1));
+         // In turn: another score ID of a member, a pilot without squad, no pilot.
+         const uint32_t score_ids[] = {4, 3, 3};
+         const uint32_t users[] = {2, 1, 77};
+         for (uint32_t slot = 0; slot < 1000; ++slot)
+           s.tables.Scores.Put(slot, Score(slot, score_ids[slot % 3], users[slot % 3], 1));
+       },
+       ""},
+      {"1000 member slots, no scores",
+       [&](ConsoleState& s) {
+         s.tables.Squads.Put(1, Squad(1, "Red"));
+         many_members(s);
+       },
+       "...."},
+      {"both scans",
+       [&](ConsoleState& s) {
+         s.tables.Squads.Put(1, Squad(1, "Red"));
+         many_members(s);
+         scores_of_squad_pilot(s);
+       },
+       "........."},
+  };
+  for (const TrailCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::RecordingReporter reporter;
+    testing::FixedClock clock{kNow};
+    ConsoleState state{reporter, clock};
+    state.CurrentScoreID = 3;
+    c.fill(state);
+    console::AggregateSquads(state);
+    EXPECT_EQ(reporter.echoed, "Compiling squad stats ." + c.dots + " Done\n");
+  }
+}
+
+TEST(ConsoleSquadProgressTest, FilteringDotsFollowTheCandidatesOffered) {
+  testing::RecordingReporter reporter;
+  testing::FixedClock clock{kNow};
+  ConsoleState state{reporter, clock};
+  state.settings.Squad.MinMembers = 2;
+  state.settings.General.TopX = 5;  // most candidates do not enter; they still count
+  for (uint32_t id = 0; id < 1000; ++id)
+    state.tables.Squads.Put(id, Squad(id, "S", id < 100 ? 2 : 1, 7));
+  console::CollectSquadList(state, K::SquadMembers);
+  EXPECT_EQ(reporter.echoed, "Filtering squad members .......... Done\n");
+  EXPECT_EQ(state.top_list.Count(), 5u);
+
+  // Only slots 0 to 99 hold candidates of the wins list: no tenth is reached.
+  reporter.echoed.clear();
+  console::CollectSquadList(state, K::SquadWins);
+  EXPECT_EQ(reporter.echoed, "Filtering squad wins . Done\n");
+}
+
+TEST_F(ConsoleSquadPassTest, WholePassWritesEveryFormOfEveryListInBuildOrder) {
+  state.settings.Output.Text = true;
+  state.settings.Output.HTML = true;
+  state.settings.Output.HTMLGroup = true;
+  Put(Squad(1, "Red"));
+  Put(Squad(2, "Blue"));
+  Put(Pilot(1, 1));
+  Put(Pilot(2, 2));
+  Put(Score(1, 3, 1, 4, 2, 300, 100));
+  Put(Score(2, 3, 2, 6, 3, 500, 0));
+
+  console::RunSquadPass(state);
+
+  struct Built {
+    const char* filtering;
+    const char* stem;
+    const char* display;
+  };
+  const Built order[] = {
+      {"Filtering squad total points .", "SqTotPts", "Total Points"},
+      {"Filtering squad average points .", "SqAvgPts", "Average Points"},
+      {"Filtering squad average kill .", "SqAvgKill", "Average Kill"},
+      {"Filtering squad wins .", "SqWins", "Wins"},
+      {"Filtering squad losses .", "SqLosses", "Losses"},
+      {"Filtering squad ratio .", "SqRatio", "Ratio"},
+      {"Filtering squad rating .", "SqRating", "Rating"},
+      {"Filtering squad members .", "SqMembers", "Members"},
+  };
+  const std::string prefix = dir.path() + "/";
+  std::string expected = "Compiling squad stats . Done\n";
+  for (const Built& b : order) {
+    // Two rows in every list: a dot after each.
+    expected += b.filtering;
+    expected += " Done\n";
+    const std::string stem = prefix + b.stem;
+    expected += "Writing '" + stem + "3.txt' ... Done\n";
+    expected += "Writing '" + stem + "3.html' ... Done\n";
+    expected += "Writing ";
+    expected += b.display;
+    expected += " to group ... Done\n";
+    EXPECT_TRUE(FileExists(stem + "3.txt")) << stem;
+    EXPECT_TRUE(FileExists(stem + "3.html")) << stem;
+  }
+  EXPECT_EQ(reporter.echoed, expected);
+  EXPECT_TRUE(FileExists(prefix + "SquadStats3.html"));
+  EXPECT_EQ(state.top_list.Count(), 0u);
+}
+
+TEST_F(ConsoleSquadPassTest, AGroupPageThatCannotBeOpenedEndsTheRunBeforeAggregating) {
+  state.settings.Output.HTMLGroup = true;
+  state.settings.Output.Directory = dir.path() + "/missing/";
+  Put(Squad(1, "Red"));
+  Put(Pilot(1, 1));
+  Put(Score(1, 3, 1, 3));
+  try {
+    console::RunSquadPass(state);
+    ADD_FAILURE() << "the pass went on";
+  } catch (const testing::FatalErrorCalled& fatal) {
+    EXPECT_EQ(fatal.text, "Unable to open file for group HTML output");
+  }
+  EXPECT_EQ(reporter.echoed, "");
+}
+
+// Database files from memory; text files created for real in the current directory.
+class SquadDialogFiles : public DialogFiles {
+ public:
+  std::unique_ptr<DatFile> OpenForReading(const std::string& path, unsigned& cause) override {
+    const auto it = dat_files.find(path);
+    if (it == dat_files.end()) {
+      cause = 2;
+      return nullptr;
+    }
+    return std::make_unique<testing::MemoryDatFile>(it->second);
+  }
+  bool CreateText(const std::string& path, TextFile& file, unsigned& cause) override {
+    if (refused.count(path) != 0 || !file.Create(path)) {
+      cause = 5;
+      return false;
+    }
+    return true;
+  }
+
+  std::map<std::string, std::string> dat_files;
+  std::set<std::string> refused;
+};
+
+class DialogSquadPassTest : public ::testing::Test {
+ protected:
+  DialogSquadPassTest() : previous_dir_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir.path());
+    state.settings.General.ScoreID = 3;
+    state.settings.General.MinKills = 0;
+    state.settings.General.TopX = 10;
+    state.settings.Squad.MinMembers = 0;
+    state.settings.Output.HTMLGroup = false;
+    // Members as loading the pilots counted them.
+    state.Squads.Put(1, Squad(1, "Red", 2));
+    state.Squads.Put(2, Squad(2, "B&W", 3));
+    state.Squads.Put(4, Squad(4, "Idle", 1));
+    state.Pilots.Put(1, Pilot(1, 1));
+    state.Pilots.Put(2, Pilot(2, 1));
+    state.Pilots.Put(3, Pilot(3, 2));
+    state.Pilots.Put(4, Pilot(4, 9));  // squad 9 is not loaded
+    state.Pilots.Put(5, Pilot(5, 2));
+    state.Pilots.Put(6, Pilot(6, 4));
+  }
+  ~DialogSquadPassTest() override { std::filesystem::current_path(previous_dir_); }
+
+  void SetScores(const std::vector<ScoreRecord>& scores, const std::string& tail = "") {
+    std::string bytes;
+    for (const ScoreRecord& score : scores) bytes += EncodeScoreRecord(score);
+    files.dat_files[state.settings.General.DatScore] = bytes + tail;
+  }
+
+  // Red: 10 kills, 8 deaths; B&W: 12 kills, no deaths; Idle: no score under score ID 3.
+  void SetTwoSquadScores() {
+    SetScores({Score(0, 3, 1, 4, 2, 300, 100), Score(1, 7, 1, 9, 9, 999, 999),
+               Score(2, 3, 2, 6, 6, 500, 0), Score(3, 3, 4, 50, 50, 5000, 5000),
+               Score(4, 3, 77, 50, 50, 5000, 5000), Score(5, 3, 3, 12, 0, 600, 0)});
+  }
+
+  void AllForms() {
+    state.settings.Output.Text = true;
+    state.settings.Output.HTML = true;
+    state.settings.Output.HTMLGroup = true;
+  }
+
+  std::vector<std::string> Captions() const {
+    std::vector<std::string> captions;
+    for (const std::string& call : host.calls)
+      if (call.starts_with("caption ")) captions.push_back(call.substr(8));
+    return captions;
+  }
+
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> messages;
+    for (const std::string& call : host.calls)
+      if (call.starts_with("message ")) messages.push_back(call.substr(8));
+    return messages;
+  }
+
+  bool DirectoryIsEmpty() const { return std::filesystem::is_empty(dir.path()); }
+
+  TempDir dir;
+  std::filesystem::path previous_dir_;
+  testing::RecordingHost host;
+  testing::FixedClock clock{kNow};
+  SquadDialogFiles files;
+  DialogState state{host, clock, files};
+};
+
+TEST_F(DialogSquadPassTest, AddsTheScoreIdsScoresWithTheBarFollowingTheBytesRead) {
+  SetTwoSquadScores();
+  EXPECT_TRUE(dialog::AggregateSquads(state));
+  EXPECT_EQ(Figures(state.Squads.Get(1)), "M2 K10 D8 KP800.0 FP100.0");
+  EXPECT_EQ(Figures(state.Squads.Get(2)), "M3 K12 D0 KP600.0 FP0.0");
+  EXPECT_EQ(Figures(state.Squads.Get(4)), "M1 K0 D0 KP0.0 FP0.0");
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"caption Rankmere: Computing Squad Stats ...",
+                                                  "bar 0", "bar 16", "bar 33", "bar 50", "bar 66",
+                                                  "bar 83", "bar 100"}));
+}
+
+TEST_F(DialogSquadPassTest, BuildsWritesAndClearsEachListInItsOwnOrder) {
+  AllForms();
+  SetTwoSquadScores();
+
+  EXPECT_TRUE(dialog::RunSquadPass(state));
+
+  struct Built {
+    const char* filtering;
+    const char* file;
+    const char* display;
+  };
+  const Built order[] = {
+      {"Total Points", "TopPts_Sq", "Total Points"}, {"Avg Points", "AvgPts_Sq", "Average Points"},
+      {"Wins", "Wins_Sq", "Wins"},                   {"Losses", "Losses_Sq", "Losses"},
+      {"Ratio", "Ratio_Sq", "Ratio"},                {"Avg Kills", "AvgKill_Sq", "Average Kill"},
+      {"Rating", "Rating_Sq", "Rating"},             {"Member Count", "Members_Sq", "Members"},
+  };
+  std::vector<std::string> expected = {"Rankmere: Computing Squad Stats ..."};
+  for (const Built& b : order) {
+    std::string filtering = "Rankmere: Filtering Squad ";
+    filtering += b.filtering;
+    expected.push_back(filtering + " ...");
+    const std::string file = b.file;
+    expected.push_back("Rankmere: Writing " + file + ".txt ...");
+    expected.push_back("Rankmere: Writing " + file + ".html ...");
+    const std::string display = b.display;
+    expected.push_back("Rankmere: Writing " + display + " to group ...");
+    EXPECT_TRUE(FileExists(file + ".txt")) << file;
+    EXPECT_TRUE(FileExists(file + ".html")) << file;
+  }
+  EXPECT_EQ(Captions(), expected);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(state.top_list.Count(), 0u);
+  // Idle has members but no score: the members list is its only one.
+  const std::string members = ReadFile("Members_Sq.txt");
+  EXPECT_NE(members.find("   3\tIdle" + std::string(20, ' ') + "\t1\r\n"), std::string::npos)
+      << members;
+  EXPECT_EQ(ReadFile("TopPts_Sq.txt").find("Idle"), std::string::npos);
+}
+
+TEST_F(DialogSquadPassTest, GroupedPageIndexesAndHoldsOnlyTheEnabledSquadLists) {
+  state.settings.Output.HTMLGroup = true;
+  // The pilot rating list is on; the squad rating list is not.
+  ASSERT_TRUE(state.settings.User.DoRating);
+  OnlySquadLists(state.settings, {false, false, false, true, false, true, false, true});
+  SetTwoSquadScores();
+
+  EXPECT_TRUE(dialog::RunSquadPass(state));
+
+  const std::string section_end =
+      "</TABLE>\n\n<P>\n\n<A HREF=\"stats_squad.html#Top\">Back to top</A>";
+  const std::string page =
+      "<HTML>\n\n<HEAD>\n\t<TITLE>Rankmere Results</TITLE>\n</HEAD>\n\n<BODY>\n"
+      "<A NAME=\"Top\">\n<H1>Squad Statistics</H1>\n<P>\n"
+      "<A HREF=\"stats_squad.html#Wins\">Wins</A><BR>\n"
+      "<A HREF=\"stats_squad.html#Ratio\">Ratio</A><BR>\n"
+      "<A HREF=\"stats_squad.html#Members\">Members</A><BR>\n"
+      "<A NAME=\"Wins\"><H3>Top 10 Wins</H3>\n<TABLE BORDER=1>\n<TR><TH>Rank<TH>Name<TH>Value\n"
+      "<TR><TD>1<TD>B&amp;W<TD>12\n<TR><TD>2<TD>Red<TD>10\n" +
+      section_end +
+      "<A NAME=\"Ratio\"><H3>Top 10 Ratio</H3>\n<TABLE BORDER=1>\n<TR><TH>Rank<TH>Name<TH>Value\n"
+      "<TR><TD>1<TD>B&amp;W<TD>----\t(12/0)\n<TR><TD>2<TD>Red<TD>1.250\t(10/8)\n" +
+      section_end +
+      "<A NAME=\"Members\"><H3>Top 10 Members</H3>\n<TABLE BORDER=1>\n"
+      "<TR><TH>Rank<TH>Name<TH>Value\n"
+      "<TR><TD>1<TD>B&amp;W<TD>3\n<TR><TD>2<TD>Red<TD>2\n<TR><TD>3<TD>Idle<TD>1\n" +
+      section_end;
+  EXPECT_EQ(ReadFile("stats_squad.html"), WithCrLf(page));
+  EXPECT_FALSE(FileExists("Rating_Sq.txt"));
+}
+
+TEST_F(DialogSquadPassTest, RatingSortsByItsWholePartSoSquadIdOrderDecidesWithinIt) {
+  state.settings.Output.Text = true;
+  OnlySquadLists(state.settings, {false, false, false, false, false, false, true, false});
+  // Red: (10 × 134) / 110 = 12.18, B&W: (10 × 140) / 110 = 12.73.
+  SetScores({Score(0, 3, 1, 10, 10, 134, 0), Score(1, 3, 3, 10, 10, 140, 0)});
+
+  EXPECT_TRUE(dialog::RunSquadPass(state));
+
+  const std::string text = ReadFile("Rating_Sq.txt");
+  const std::string rows = "   1\tRed" + std::string(21, ' ') + "\t12\r\n   2\tB&W" +
+                           std::string(21, ' ') + "\t13\r\n";
+  ASSERT_GE(text.size(), rows.size());
+  EXPECT_EQ(text.substr(text.size() - rows.size()), rows) << text;
+}
+
+TEST_F(DialogSquadPassTest, AShortScoreRecordStopsThePassAfterAddingTheWholeRecords) {
+  AllForms();
+  SetScores({Score(0, 3, 1, 4, 2, 300, 100), Score(1, 3, 2, 6, 6, 500, 0)}, std::string(5, 'x'));
+
+  EXPECT_FALSE(dialog::RunSquadPass(state));
+
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Malformed score record|Data Error|error"});
+  EXPECT_EQ(Figures(state.Squads.Get(1)), "M2 K10 D8 KP800.0 FP100.0");
+  EXPECT_EQ(Captions(), std::vector<std::string>{"Rankmere: Computing Squad Stats ..."});
+  EXPECT_TRUE(DirectoryIsEmpty());
+}
+
+TEST_F(DialogSquadPassTest, AScoreFileOrGroupPageThatCannotBeOpenedFailsThePass) {
+  AllForms();
+  state.settings.General.DatScore = "db/score.dat";
+  EXPECT_FALSE(dialog::RunSquadPass(state));
+  EXPECT_EQ(host.calls, std::vector<std::string>{"message File not found: db/score.dat|Error|warning"});
+  EXPECT_TRUE(DirectoryIsEmpty());
+
+  host.calls.clear();
+  SetTwoSquadScores();
+  files.refused.insert("stats_squad.html");
+  EXPECT_FALSE(dialog::RunSquadPass(state));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Access denied: stats_squad.html|Error|warning"});
+  EXPECT_TRUE(DirectoryIsEmpty());
+}
+
+TEST_F(DialogSquadPassTest, FilteringBarMovesAsAScanOfEverySquadSlot) {
+  state.Squads.Put(9, Squad(9, "Nine", 1));  // Size 10, slots 0, 3 and 5 to 8 empty
+  dialog::CollectSquadList(state, K::SquadMembers);
+  ASSERT_FALSE(host.calls.empty());
+  EXPECT_EQ(host.calls.front(), "caption Rankmere: Filtering Squad Member Count ...");
+  std::vector<int> shown;  // what the bar shows, repeats of a position folded
+  for (int position : host.bars)
+    if (shown.empty() || shown.back() != position) shown.push_back(position);
+  EXPECT_EQ(shown, (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90}));
+  EXPECT_EQ(Rows(state.top_list),
+            (std::vector<std::string>{"B&W|3", "Red|2", "Idle|1", "Nine|1"}));
+}
+
+}  // namespace
+}  // namespace zs
