@@ -1,8 +1,6 @@
 #include "core/reports/list_writers.h"
 
-#include <cstdarg>
-#include <cstdio>
-
+#include "core/base/string_printf.h"
 #include "core/reports/html_escape.h"
 #include "core/reports/report_frame.h"
 
@@ -21,27 +19,6 @@ constexpr size_t kRankWidth = 5;
 constexpr size_t kNameWidth = 25;
 constexpr size_t kPilotValueWidth = 8;
 constexpr size_t kSquadValueWidth = 5;
-
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  char small[256];
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(small, sizeof small, format, copy);
-  va_end(copy);
-  std::string out;
-  if (n >= 0 && static_cast<size_t>(n) < sizeof small) {
-    out.assign(small, static_cast<size_t>(n));
-  } else if (n >= 0) {
-    out.resize(static_cast<size_t>(n) + 1);
-    std::vsnprintf(out.data(), out.size(), format, args);
-    out.resize(static_cast<size_t>(n));
-  }
-  va_end(args);
-  return out;
-}
 
 }  // namespace
 
@@ -206,8 +183,8 @@ void WriteTextList(const ListReport& report, const TopList& list, StatKind kind)
   if (!OpenReportFile(report.host, file, name)) return;
   TextReportHeader(file, name, RunDateText(report.clock), report.score_id,
                    ListLine(report, list));
-  file.Write(pilots ? Printf("%-4s\t%-24s\t%-24s\t%s\n\n", "Rank", "Name", "Squad", "Value")
-                    : Printf("%-4s\t%-24s\t%s\n\n", "Rank", "Name", "Value"));
+  file.Write(pilots ? StringPrintf("%-4s\t%-24s\t%-24s\t%s\n\n", "Rank", "Name", "Squad", "Value")
+                    : StringPrintf("%-4s\t%-24s\t%s\n\n", "Rank", "Name", "Value"));
   const uint64_t n = list.Count();
   uint64_t k = 0;
   for (const RankedEntry& row : list) {
@@ -216,10 +193,10 @@ void WriteTextList(const ListReport& report, const TopList& list, StatKind kind)
     const std::string value(row.ValueText.view());
     if (pilots) {
       const std::string squad(row.Squad.view());
-      file.Write(Printf("%4d\t%-24s\t%-24s\t%s\n", static_cast<int>(k), row_name.c_str(),
+      file.Write(StringPrintf("%4d\t%-24s\t%-24s\t%s\n", static_cast<int>(k), row_name.c_str(),
                         squad.c_str(), value.c_str()));
     } else {
-      file.Write(Printf("%4d\t%-24s\t%s\n", static_cast<int>(k), row_name.c_str(), value.c_str()));
+      file.Write(StringPrintf("%4d\t%-24s\t%s\n", static_cast<int>(k), row_name.c_str(), value.c_str()));
     }
     RowProgress(report.host, k, n);
   }
@@ -233,7 +210,7 @@ void WriteHtmlList(const ListReport& report, const TopList& list, StatKind kind)
   TextFile file;
   if (!OpenReportFile(report.host, file, name)) return;
   HtmlPageHead(file);
-  file.Write(Printf("<H1>Top %d</H1>\n", static_cast<int32_t>(report.top_x)));
+  file.Write(StringPrintf("<H1>Top %d</H1>\n", static_cast<int32_t>(report.top_x)));
   file.Write(std::string(stat.dialog_heading) + "\n");
   file.Write("<TABLE BORDER=1>\n");
   file.Write(pilots ? "<TR><TH>Rank<TH>Name<TH>Squad<TH>Value\n"
@@ -269,7 +246,7 @@ void GroupPage::WriteGroupSection(const ListReport& report, const TopList& list,
   report.host.SetCaption("Rankmere: Writing " + display + " to group ...");
   report.host.SetBar(0);
   file_.Write("<A NAME=\"" + display + "\">" +
-              Printf("<H3>Top %d %s</H3>\n", static_cast<int32_t>(report.top_x), display.c_str()));
+              StringPrintf("<H3>Top %d %s</H3>\n", static_cast<int32_t>(report.top_x), display.c_str()));
   file_.Write("<TABLE BORDER=1>\n");
   file_.Write(pilots ? "<TR><TH>Rank<TH>Name<TH>Squad<TH>Value\n" : "<TR><TH>Rank<TH>Name<TH>Value\n");
   WriteRows(report, list, pilots, file_);

@@ -3,17 +3,14 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "core/base/string_printf.h"
 #include "core/base/time_text.h"
 #include "core/reports/report_frame.h"
 
 namespace zs {
 namespace {
 
-std::string Fixed(double value, int digits) {
-  char text[400];
-  std::snprintf(text, sizeof text, "%.*f", digits, value);
-  return text;
-}
+std::string Fixed(double value, int digits) { return StringPrintf("%.*f", digits, value); }
 
 std::string Decimal(uint64_t value) { return std::to_string(value); }
 

@@ -1,8 +1,8 @@
 #include "core/stats/pilot_stats.h"
 
 #include <cinttypes>
-#include <cstdarg>
-#include <cstdio>
+
+#include "core/base/string_printf.h"
 
 namespace zs {
 namespace {
@@ -13,16 +13,6 @@ constexpr double kDeathlessBonus = 1000000;
 double RatioValue(const ScoreRecord& s) {
   if (s.Deaths == 0) return s.Kills + kDeathlessBonus;
   return static_cast<double>(s.Kills) / s.Deaths;
-}
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char text[64];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
 }
 
 }  // namespace
@@ -113,22 +103,22 @@ void ComposeConsolePilotText(StatKind kind, const ScoreRecord& s, double value,
 std::string DialogPilotText(StatKind kind, const ScoreRecord& s, double value) {
   switch (kind) {
     case StatKind::PilotTotalPoints:
-      return Format("%.0lf", value);
+      return StringPrintf("%.0lf", value);
     case StatKind::PilotFlagPoints:
-      return Format("%u", s.FlagPoints);
+      return StringPrintf("%u", s.FlagPoints);
     case StatKind::PilotKillPoints:
-      return Format("%u", s.KillPoints);
+      return StringPrintf("%u", s.KillPoints);
     case StatKind::PilotAvgKill:
-      return Format("%.2f", value);
+      return StringPrintf("%.2f", value);
     case StatKind::PilotWins:
-      return Format("%u", s.Kills);
+      return StringPrintf("%u", s.Kills);
     case StatKind::PilotLosses:
-      return Format("%u", s.Deaths);
+      return StringPrintf("%u", s.Deaths);
     case StatKind::PilotRatio:
-      if (s.Deaths == 0) return Format("----\t(%d/0)", s.Kills);
-      return Format("%.3f\t(%d/%d)", value, s.Kills, s.Deaths);
+      if (s.Deaths == 0) return StringPrintf("----\t(%d/0)", s.Kills);
+      return StringPrintf("%.3f\t(%d/%d)", value, s.Kills, s.Deaths);
     case StatKind::PilotRating:
-      return Format("%" PRIu64, PilotRating(s));
+      return StringPrintf("%" PRIu64, PilotRating(s));
     default:
       return "";
   }

@@ -2,7 +2,8 @@
 
 #include <cinttypes>
 #include <cmath>
-#include <cstdio>
+
+#include "core/base/string_printf.h"
 
 namespace zs {
 namespace {
@@ -14,12 +15,6 @@ double Points(const SquadRecord& s) { return s.TotalFlagPoints + s.TotalKillPoin
 bool Divides(StatKind kind) {
   return kind == StatKind::SquadAvgPoints || kind == StatKind::SquadAvgKill ||
          kind == StatKind::SquadRatio || kind == StatKind::SquadRating;
-}
-
-std::string Fixed(const char* format, double value) {
-  char text[400];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
 }
 
 std::string Unsigned(uint64_t value) { return std::to_string(value); }
@@ -114,21 +109,21 @@ void ComposeConsoleSquadText(StatKind kind, const SquadRecord& s, double value,
 std::string DialogSquadText(StatKind kind, const SquadRecord& s, double value) {
   switch (kind) {
     case StatKind::SquadTotalPoints:
-      return Fixed("%.0lf", value);
+      return StringPrintf("%.0lf", value);
     case StatKind::SquadAvgPoints:
     case StatKind::SquadAvgKill:
-      return Fixed("%.2lf", value);
+      return StringPrintf("%.2lf", value);
     case StatKind::SquadWins:
       return Unsigned(s.TotalKills);
     case StatKind::SquadLosses:
       return Unsigned(s.TotalDeaths);
     case StatKind::SquadRatio:
       if (s.TotalDeaths == 0) return "----\t(" + Unsigned(s.TotalKills) + "/0)";
-      return Fixed("%.3f", value) + "\t(" + Unsigned(s.TotalKills) + "/" +
+      return StringPrintf("%.3f", value) + "\t(" + Unsigned(s.TotalKills) + "/" +
              Unsigned(s.TotalDeaths) + ")";
     case StatKind::SquadRating:
       // The row sorts by the whole part but shows the rounded rating.
-      return Fixed("%.0f", SquadRating(s));
+      return StringPrintf("%.0f", SquadRating(s));
     case StatKind::SquadMembers:
       return Unsigned(s.MemberCount);
     default:
