@@ -7,7 +7,6 @@
 #include <array>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "core/db/records.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text.h"
 #include "tools/zonegen/zone_writer.h"
 
 namespace zs {
@@ -27,6 +27,8 @@ using testing::ReadFile;
 using testing::RunProgram;
 using testing::TallyhawkPath;
 using testing::TempDir;
+using testing::WithCrLf;
+using testing::WithoutBuildDate;
 using testing::WriteFile;
 
 // The 7th shows the zero-padded day; Berlin is two hours ahead of UTC in July.
@@ -45,20 +47,6 @@ constexpr char kLoaded[] =
     "Loading squads . Done\nRead 2 squads\n"
     "Loading scores . Done\nRead 10 scores\n\n";
 constexpr char kRule[] = "--------------------------\n";
-
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-std::string WithoutBuildDate(const std::string& text) {
-  static const std::regex banner("Tallyhawk v0\\.2 Build [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4}");
-  return std::regex_replace(text, banner, "Tallyhawk v0.2 Build <date>");
-}
 
 // A pilot as the lists show it: in text files unchanged, on HTML pages escaped (written out here
 // by hand, so that the pages are checked against the intended markup).

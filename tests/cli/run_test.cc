@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "core/db/records.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text.h"
 #include "tools/zonegen/zone_writer.h"
 
 namespace zs {
@@ -29,6 +29,8 @@ using testing::ReadFile;
 using testing::RunProgram;
 using testing::TallyhawkPath;
 using testing::TempDir;
+using testing::WithCrLf;
+using testing::WithoutBuildDate;
 using testing::WriteFile;
 
 constexpr char kTime[] = "2001-07-01 14:05:09";
@@ -49,21 +51,6 @@ constexpr char kNoLists[] =
     "DoRating=0\nDoMembers=0\n"
     "[Usage]\nDoActivePlayers=0\nDoNewPlayers=0\nDoAllPoints=0\nDoAvgKill=0\n"
     "DoAllFlagPoints=0\nDoAllKillPoints=0\nDoAllKills=0\nDoAllPlayers=0\nDoAllSquads=0\n";
-
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-// The build date changes with every build; its form does not.
-std::string WithoutBuildDate(const std::string& text) {
-  static const std::regex banner("Tallyhawk v0\\.2 Build [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4}");
-  return std::regex_replace(text, banner, "Tallyhawk v0.2 Build <date>");
-}
 
 std::string Users(uint32_t first, uint32_t count) {
   std::string bytes;

@@ -9,6 +9,7 @@
 
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text.h"
 
 namespace zs {
 namespace {
@@ -18,6 +19,7 @@ using testing::FileExists;
 using testing::ReadFile;
 using testing::RecordingReporter;
 using testing::TempDir;
+using testing::WithCrLf;
 using testing::WriteFile;
 
 constexpr char kTemplate[] =
@@ -74,15 +76,6 @@ constexpr char kTemplate[] =
     "StyleSheet=\n"
     "Directory=\n"
     "UseSubDir=0\n";
-
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
 
 // Every field by section and name, so that a comparison shows which field differs and catches a
 // value stored into the wrong section.

@@ -12,6 +12,7 @@
 #include "core/db/records.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text.h"
 #include "tools/zonegen/zone_writer.h"
 
 namespace zs {
@@ -23,6 +24,8 @@ using testing::ReadFile;
 using testing::RunProgram;
 using testing::TallyhawkPath;
 using testing::TempDir;
+using testing::WithCrLf;
+using testing::WithoutBuildDate;
 using testing::WriteFile;
 
 constexpr char kTime[] = "2001-07-01 14:05:09";
@@ -37,20 +40,6 @@ constexpr char kSquadListsOnly[] =
     "[Squad]\nMinMembers=2\n"
     "[Usage]\nDoActivePlayers=0\nDoNewPlayers=0\nDoAllPoints=0\nDoAvgKill=0\n"
     "DoAllFlagPoints=0\nDoAllKillPoints=0\nDoAllKills=0\nDoAllPlayers=0\nDoAllSquads=0\n";
-
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-std::string WithoutBuildDate(const std::string& text) {
-  static const std::regex banner("Tallyhawk v0\\.2 Build [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4}");
-  return std::regex_replace(text, banner, "Tallyhawk v0.2 Build <date>");
-}
 
 std::string PilotBytes(uint32_t id, uint32_t squad, const std::string& name) {
   PilotRecord pilot;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "core/db/records.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text.h"
 #include "tools/zonegen/zone_writer.h"
 
 namespace zs {
@@ -24,6 +24,8 @@ using testing::ReadFile;
 using testing::RunProgram;
 using testing::TallyhawkPath;
 using testing::TempDir;
+using testing::WithCrLf;
+using testing::WithoutBuildDate;
 using testing::WriteFile;
 
 constexpr char kTime[] = "2001-07-01 14:05:09";
@@ -58,20 +60,6 @@ std::string Settings(const std::string& usage, const std::string& output) {
 }
 
 const std::string kBothFiles = "Text=1\nHTML=1\nHTMLGroup=0\n";
-
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-std::string WithoutBuildDate(const std::string& text) {
-  static const std::regex banner("Tallyhawk v0\\.2 Build [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4}");
-  return std::regex_replace(text, banner, "Tallyhawk v0.2 Build <date>");
-}
 
 std::string Pilot(uint32_t id, uint32_t squad, uint32_t created, uint32_t last_seen) {
   PilotRecord pilot;

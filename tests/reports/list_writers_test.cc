@@ -12,6 +12,7 @@
 #include "core/reports/report_frame.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text.h"
 
 namespace zs {
 namespace {
@@ -20,18 +21,9 @@ using K = StatKind;
 using testing::FileExists;
 using testing::ReadFile;
 using testing::TempDir;
+using testing::WithCrLf;
 
 constexpr int64_t kNow = 994498241;  // Sat Jul 07 09:30:41 2001 UTC
-
-// The expected file text with every line end as CR LF.
-std::string Crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
 
 struct Row {
   std::string name;
@@ -118,16 +110,16 @@ TEST_F(ListWritersTest, ConsoleTextReportPadsColumnsAndKeepsLongTextsWhole) {
 
   const std::string path = Path("TotPts7.txt");
   EXPECT_EQ(ReadFile(path),
-            Crlf("****** T A L L Y H A W K  v0.2 ******\n"
-                 "by Quillvane\n\n"
-                 "OutFile:\t" + path + "\n"
-                 "Run Date: \tSat Jul 07 09:30:41 2001\n"
-                 "ScoreID: \t7\n"
-                 "Top list:\t10 (3)\n\n"
-                 "Rank Name                     Squad                    Value   \n\n"
-                 "1    Ace                      Red                      120     \n"
-                 "2    Abcdefghijklmnopqrstuvwxy                         1.500 (3/2)\n"
-                 "3    AbcdefghijklmnopqrstuvwxyzBlue                     7       \n"));
+            WithCrLf("****** T A L L Y H A W K  v0.2 ******\n"
+                     "by Quillvane\n\n"
+                     "OutFile:\t" + path + "\n"
+                     "Run Date: \tSat Jul 07 09:30:41 2001\n"
+                     "ScoreID: \t7\n"
+                     "Top list:\t10 (3)\n\n"
+                     "Rank Name                     Squad                    Value   \n\n"
+                     "1    Ace                      Red                      120     \n"
+                     "2    Abcdefghijklmnopqrstuvwxy                         1.500 (3/2)\n"
+                     "3    AbcdefghijklmnopqrstuvwxyzBlue                     7       \n"));
   EXPECT_EQ(reporter.echoed, "Writing '" + path + "' .. Done\n");
 
   reporter.echoed.clear();
@@ -135,15 +127,15 @@ TEST_F(ListWritersTest, ConsoleTextReportPadsColumnsAndKeepsLongTextsWhole) {
   console::WriteTextList(state, K::SquadTotalPoints);
   const std::string squad_path = Path("SqTotPts7.txt");
   EXPECT_EQ(ReadFile(squad_path),
-            Crlf("****** T A L L Y H A W K  v0.2 ******\n"
-                 "by Quillvane\n\n"
-                 "OutFile:\t" + squad_path + "\n"
-                 "Run Date: \tSat Jul 07 09:30:41 2001\n"
-                 "ScoreID: \t7\n"
-                 "Top list:\t10 (2)\n\n"
-                 "Rank Name                     Value\n\n"
-                 "1    Alpha                    123456\n"
-                 "2    Beta                     7    \n"));
+            WithCrLf("****** T A L L Y H A W K  v0.2 ******\n"
+                     "by Quillvane\n\n"
+                     "OutFile:\t" + squad_path + "\n"
+                     "Run Date: \tSat Jul 07 09:30:41 2001\n"
+                     "ScoreID: \t7\n"
+                     "Top list:\t10 (2)\n\n"
+                     "Rank Name                     Value\n\n"
+                     "1    Alpha                    123456\n"
+                     "2    Beta                     7    \n"));
 }
 
 TEST_F(ListWritersTest, ConsoleEmptyListAndReportsInTheScoreIdsSubdirectory) {
@@ -153,8 +145,8 @@ TEST_F(ListWritersTest, ConsoleEmptyListAndReportsInTheScoreIdsSubdirectory) {
   const std::string path = Path("Wins7.txt");
   EXPECT_EQ(reporter.echoed, "Writing '" + path + "' . Done\n");
   const std::string text = ReadFile(path);
-  const std::string tail = Crlf("Top list:\t0 (0)\n\nRank Name                     Squad   "
-                                "                 Value   \n\n");
+  const std::string tail = WithCrLf("Top list:\t0 (0)\n\nRank Name                     Squad   "
+                                    "                 Value   \n\n");
   ASSERT_GE(text.size(), tail.size());
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 
@@ -173,28 +165,28 @@ TEST_F(ListWritersTest, ConsoleHtmlPageEscapesNamesAndHasStyleSheetAndFooter) {
 
   const std::string path = Path("TotPts7.html");
   EXPECT_EQ(ReadFile(path),
-            Crlf("<HTML>\n\n<HEAD>\n"
-                 "\t<TITLE>Tallyhawk Results</TITLE>\n"
-                 "\t<LINK REL=STYLESHEET TYPE=\"text/css\" HREF=\"stats.css\">\n"
-                 "</HEAD>\n\n<BODY>\n"
-                 "<H1>Top 10</H1>\n"
-                 "<H2>Total Points</H2><BR>\n"
-                 "Compiled on Sat Jul 07 09:30:41 2001\n"
-                 "<BR><BR>\n\n"
-                 "<TABLE BORDER=1>\n"
-                 "<TR><TH>RANK</TH><TH>NAME</TH><TH>SQUAD</TH><TH>VALUE</TH></TR>\n"
-                 "<TR><TD>1</TD><TD>A&amp;B&lt;C&gt;&quot;D&quot;</TD><TD>&lt;x&gt;</TD>"
-                 "<TD>120</TD></TR>\n"
-                 "<TR><TD>2</TD><TD>Bob</TD><TD></TD><TD>7</TD></TR>\n"
-                 "</TABLE>\n\n"
-                 "<P>\n<HR>\n<FONT SIZE=-2>\n"
-                 "****** T A L L Y H A W K  v0.2 ******<BR>\n"
-                 "by Quillvane<BR>\n<BR>\n"
-                 "OutFile:\t" + path + "<BR>\n"
-                 "Run Date: \tSat Jul 07 09:30:41 2001\n<BR>\n"
-                 "ScoreID: \t7<BR>\n"
-                 "Top list:\t10 (2)<BR>\n<BR>\n"
-                 "</BODY>\n</HTML>\n"));
+            WithCrLf("<HTML>\n\n<HEAD>\n"
+                     "\t<TITLE>Tallyhawk Results</TITLE>\n"
+                     "\t<LINK REL=STYLESHEET TYPE=\"text/css\" HREF=\"stats.css\">\n"
+                     "</HEAD>\n\n<BODY>\n"
+                     "<H1>Top 10</H1>\n"
+                     "<H2>Total Points</H2><BR>\n"
+                     "Compiled on Sat Jul 07 09:30:41 2001\n"
+                     "<BR><BR>\n\n"
+                     "<TABLE BORDER=1>\n"
+                     "<TR><TH>RANK</TH><TH>NAME</TH><TH>SQUAD</TH><TH>VALUE</TH></TR>\n"
+                     "<TR><TD>1</TD><TD>A&amp;B&lt;C&gt;&quot;D&quot;</TD><TD>&lt;x&gt;</TD>"
+                     "<TD>120</TD></TR>\n"
+                     "<TR><TD>2</TD><TD>Bob</TD><TD></TD><TD>7</TD></TR>\n"
+                     "</TABLE>\n\n"
+                     "<P>\n<HR>\n<FONT SIZE=-2>\n"
+                     "****** T A L L Y H A W K  v0.2 ******<BR>\n"
+                     "by Quillvane<BR>\n<BR>\n"
+                     "OutFile:\t" + path + "<BR>\n"
+                     "Run Date: \tSat Jul 07 09:30:41 2001\n<BR>\n"
+                     "ScoreID: \t7<BR>\n"
+                     "Top list:\t10 (2)<BR>\n<BR>\n"
+                     "</BODY>\n</HTML>\n"));
   // Two rows: half and all of the list are both multiples of ten.
   EXPECT_EQ(reporter.echoed, "Writing '" + path + "' ... Done\n");
 }
@@ -204,18 +196,18 @@ TEST_F(ListWritersTest, ConsoleHtmlPageWithoutFooterOrStyleSheetEndsAtTheTable) 
   Fill(state.top_list, {{"Alpha", "", "12", 1}});
   console::WriteHtmlList(state, K::SquadWins);
   EXPECT_EQ(ReadFile(Path("SqWins7.html")),
-            Crlf("<HTML>\n\n<HEAD>\n"
-                 "\t<TITLE>Tallyhawk Results</TITLE>\n"
-                 "</HEAD>\n\n<BODY>\n"
-                 "<H1>Top 10</H1>\n"
-                 "<H2>Most Wins</H2><BR>\n"
-                 "Compiled on Sat Jul 07 09:30:41 2001\n"
-                 "<BR><BR>\n\n"
-                 "<TABLE BORDER=1>\n"
-                 "<TR><TH>RANK</TH><TH>NAME</TH><TH>VALUE</TH></TR>\n"
-                 "<TR><TD>1</TD><TD>Alpha</TD><TD>12</TD></TR>\n"
-                 "</TABLE>\n\n"
-                 "</BODY>\n</HTML>\n"));
+            WithCrLf("<HTML>\n\n<HEAD>\n"
+                     "\t<TITLE>Tallyhawk Results</TITLE>\n"
+                     "</HEAD>\n\n<BODY>\n"
+                     "<H1>Top 10</H1>\n"
+                     "<H2>Most Wins</H2><BR>\n"
+                     "Compiled on Sat Jul 07 09:30:41 2001\n"
+                     "<BR><BR>\n\n"
+                     "<TABLE BORDER=1>\n"
+                     "<TR><TH>RANK</TH><TH>NAME</TH><TH>VALUE</TH></TR>\n"
+                     "<TR><TD>1</TD><TD>Alpha</TD><TD>12</TD></TR>\n"
+                     "</TABLE>\n\n"
+                     "</BODY>\n</HTML>\n"));
 }
 
 TEST_F(ListWritersTest, ConsoleRowProgressDotsWhereTheShareIsAMultipleOfTen) {
@@ -258,40 +250,40 @@ TEST_F(ListWritersTest, ConsoleGroupPageInTheSubdirectory) {
 
   const std::string path = Path("Zone/PilotStats.html");
   EXPECT_EQ(ReadFile(path),
-            Crlf("<HTML>\n\n<HEAD>\n"
-                 "\t<TITLE>Tallyhawk Results</TITLE>\n"
-                 "</HEAD>\n\n<BODY>\n"
-                 "<A NAME=\"Top\">\n"
-                 "<H1>Pilot Statistics</H1>\n"
-                 "Compiled on Sat Jul 07 09:30:41 2001\n"
-                 "<BR><BR>\n\n"
-                 "<A HREF=\"PilotStats.html#Wins\">Wins</A><BR>\n"
-                 "<A HREF=\"PilotStats.html#Ratio\">Ratio</A><BR>\n"
-                 "\n"
-                 "<HR>\n"
-                 "<A NAME=\"Wins\">\n"
-                 "<H3>Top 10 Wins</H3>\n"
-                 "<TABLE BORDER=1>\n"
-                 "<TR><TH>RANK</TH><TH>NAME</TH><TH>SQUAD</TH><TH>VALUE</TH></TR>\n"
-                 "<TR><TD>1</TD><TD>Ann</TD><TD>Red</TD><TD>8</TD></TR>\n"
-                 "</TABLE>\n\n"
-                 "<A HREF=\"PilotStats.html#Top\">Back to top</A>\n"
-                 "<HR>\n"
-                 "<A NAME=\"Ratio\">\n"
-                 "<H3>Top 10 Ratio</H3>\n"
-                 "<TABLE BORDER=1>\n"
-                 "<TR><TH>RANK</TH><TH>NAME</TH><TH>SQUAD</TH><TH>VALUE</TH></TR>\n"
-                 "<TR><TD>1</TD><TD>Bob</TD><TD></TD><TD>--- (12/0)</TD></TR>\n"
-                 "<TR><TD>2</TD><TD>Ann</TD><TD>Red</TD><TD>1.500 (3/2)</TD></TR>\n"
-                 "</TABLE>\n\n"
-                 "<A HREF=\"PilotStats.html#Top\">Back to top</A>\n"
-                 "<P>\n<HR>\n<FONT SIZE=-2>\n"
-                 "****** T A L L Y H A W K  v0.2 ******<BR>\n"
-                 "by Quillvane<BR>\n<BR>\n"
-                 "OutFile:\t" + path + "<BR>\n"
-                 "Run Date: \tSat Jul 07 09:30:41 2001\n<BR>\n"
-                 "ScoreID: \t7<BR>\n"
-                 "</BODY>\n</HTML>\n"));
+            WithCrLf("<HTML>\n\n<HEAD>\n"
+                     "\t<TITLE>Tallyhawk Results</TITLE>\n"
+                     "</HEAD>\n\n<BODY>\n"
+                     "<A NAME=\"Top\">\n"
+                     "<H1>Pilot Statistics</H1>\n"
+                     "Compiled on Sat Jul 07 09:30:41 2001\n"
+                     "<BR><BR>\n\n"
+                     "<A HREF=\"PilotStats.html#Wins\">Wins</A><BR>\n"
+                     "<A HREF=\"PilotStats.html#Ratio\">Ratio</A><BR>\n"
+                     "\n"
+                     "<HR>\n"
+                     "<A NAME=\"Wins\">\n"
+                     "<H3>Top 10 Wins</H3>\n"
+                     "<TABLE BORDER=1>\n"
+                     "<TR><TH>RANK</TH><TH>NAME</TH><TH>SQUAD</TH><TH>VALUE</TH></TR>\n"
+                     "<TR><TD>1</TD><TD>Ann</TD><TD>Red</TD><TD>8</TD></TR>\n"
+                     "</TABLE>\n\n"
+                     "<A HREF=\"PilotStats.html#Top\">Back to top</A>\n"
+                     "<HR>\n"
+                     "<A NAME=\"Ratio\">\n"
+                     "<H3>Top 10 Ratio</H3>\n"
+                     "<TABLE BORDER=1>\n"
+                     "<TR><TH>RANK</TH><TH>NAME</TH><TH>SQUAD</TH><TH>VALUE</TH></TR>\n"
+                     "<TR><TD>1</TD><TD>Bob</TD><TD></TD><TD>--- (12/0)</TD></TR>\n"
+                     "<TR><TD>2</TD><TD>Ann</TD><TD>Red</TD><TD>1.500 (3/2)</TD></TR>\n"
+                     "</TABLE>\n\n"
+                     "<A HREF=\"PilotStats.html#Top\">Back to top</A>\n"
+                     "<P>\n<HR>\n<FONT SIZE=-2>\n"
+                     "****** T A L L Y H A W K  v0.2 ******<BR>\n"
+                     "by Quillvane<BR>\n<BR>\n"
+                     "OutFile:\t" + path + "<BR>\n"
+                     "Run Date: \tSat Jul 07 09:30:41 2001\n<BR>\n"
+                     "ScoreID: \t7<BR>\n"
+                     "</BODY>\n</HTML>\n"));
   EXPECT_EQ(reporter.echoed, "Writing Wins to group .. Done\nWriting Ratio to group ... Done\n");
 }
 
@@ -332,7 +324,7 @@ TEST_F(ListWritersTest, ConsolePilotGroupPageIndexFollowsAnotherOrderThanItsSect
   EXPECT_EQ(Between(text, "<A NAME=\"", "\""),
             (std::vector<std::string>{"Top", "Total Points", "Flag Points", "Kill Points",
                                       "Average Kill", "Wins", "Losses", "Ratio", "Rating"}));
-  const std::string tail = Crlf("Back to top</A>\n</BODY>\n</HTML>\n");
+  const std::string tail = WithCrLf("Back to top</A>\n</BODY>\n</HTML>\n");
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
@@ -391,24 +383,24 @@ TEST_F(ListWritersTest, DialogTextReportUsesTabsAndPrintfFields) {
   Fill(list, {{"Ace", "Red", "120", 2}, {"Abcdefghijklmnopqrstuvwx", " ", "1.500\t(3/2)", 1}});
   dialog::WriteTextList(report, list, K::PilotTotalPoints);
   EXPECT_EQ(ReadFile("TopPts.txt"),
-            Crlf("****** R A N K M E R E  v1.46 ******\n"
-                 "by Quillvane\n\n"
-                 "OutFile:\tTopPts.txt\n"
-                 "Run Date: \t07/07/01 09:30:41\n"
-                 "ScoreID: \t7\n"
-                 "Top list:\t10 (2)\n\n"
-                 "Rank\tName                    \tSquad                   \tValue\n\n"
-                 "   1\tAce                     \tRed                     \t120\n"
-                 "   2\tAbcdefghijklmnopqrstuvwx\t                        \t1.500\t(3/2)\n"));
+            WithCrLf("****** R A N K M E R E  v1.46 ******\n"
+                     "by Quillvane\n\n"
+                     "OutFile:\tTopPts.txt\n"
+                     "Run Date: \t07/07/01 09:30:41\n"
+                     "ScoreID: \t7\n"
+                     "Top list:\t10 (2)\n\n"
+                     "Rank\tName                    \tSquad                   \tValue\n\n"
+                     "   1\tAce                     \tRed                     \t120\n"
+                     "   2\tAbcdefghijklmnopqrstuvwx\t                        \t1.500\t(3/2)\n"));
   EXPECT_EQ(host.calls, (std::vector<std::string>{"caption Rankmere: Writing TopPts.txt ...",
                                                   "bar 0", "bar 33", "bar 66"}));
 
   Fill(list, {{"Alpha", "", "12", 1}});
   dialog::WriteTextList(report, list, K::SquadWins);
   const std::string squad = ReadFile("Wins_Sq.txt");
-  EXPECT_NE(squad.find(Crlf("Top list:\t10 (1)\n\n"
-                            "Rank\tName                    \tValue\n\n"
-                            "   1\tAlpha                   \t12\n")),
+  EXPECT_NE(squad.find(WithCrLf("Top list:\t10 (1)\n\n"
+                                "Rank\tName                    \tValue\n\n"
+                                "   1\tAlpha                   \t12\n")),
             std::string::npos);
 }
 
@@ -416,33 +408,33 @@ TEST_F(ListWritersTest, DialogHtmlPagesWriteOpeningTagsOnlyAndAlwaysTheFooter) {
   Fill(list, {{"A&B<C>\"D\"", "<x>", "120", 2}, {"Bob", " ", "7", 1}});
   dialog::WriteHtmlList(report, list, K::PilotTotalPoints);
   EXPECT_EQ(ReadFile("TopPts.html"),
-            Crlf("<HTML>\n\n<HEAD>\n"
-                 "\t<TITLE>Rankmere Results</TITLE>\n"
-                 "</HEAD>\n\n<BODY>\n"
-                 "<H1>Top 10</H1>\n"
-                 "<H2>Total Points</H2><BR>\n"
-                 "<TABLE BORDER=1>\n"
-                 "<TR><TH>Rank<TH>Name<TH>Squad<TH>Value\n"
-                 "<TR><TD>1<TD>A&amp;B&lt;C&gt;&quot;D&quot;<TD>&lt;x&gt;<TD>120\n"
-                 "<TR><TD>2<TD>Bob<TD> <TD>7\n"
-                 "</TABLE>\n\n"
-                 "<P>\n<HR>\n<FONT SIZE=-2>\n"
-                 "****** R A N K M E R E  v1.46 ******<BR>\n"
-                 "by Quillvane<BR>\n<BR>\n"
-                 "OutFile:\tTopPts.html<BR>\n"
-                 "Run Date: \t07/07/01 09:30:41<BR>\n"
-                 "ScoreID: \t7<BR>\n"
-                 "Top list:\t10 (2)<BR>\n<BR>\n"
-                 "</BODY>\n</HTML>\n"));
+            WithCrLf("<HTML>\n\n<HEAD>\n"
+                     "\t<TITLE>Rankmere Results</TITLE>\n"
+                     "</HEAD>\n\n<BODY>\n"
+                     "<H1>Top 10</H1>\n"
+                     "<H2>Total Points</H2><BR>\n"
+                     "<TABLE BORDER=1>\n"
+                     "<TR><TH>Rank<TH>Name<TH>Squad<TH>Value\n"
+                     "<TR><TD>1<TD>A&amp;B&lt;C&gt;&quot;D&quot;<TD>&lt;x&gt;<TD>120\n"
+                     "<TR><TD>2<TD>Bob<TD> <TD>7\n"
+                     "</TABLE>\n\n"
+                     "<P>\n<HR>\n<FONT SIZE=-2>\n"
+                     "****** R A N K M E R E  v1.46 ******<BR>\n"
+                     "by Quillvane<BR>\n<BR>\n"
+                     "OutFile:\tTopPts.html<BR>\n"
+                     "Run Date: \t07/07/01 09:30:41<BR>\n"
+                     "ScoreID: \t7<BR>\n"
+                     "Top list:\t10 (2)<BR>\n<BR>\n"
+                     "</BODY>\n</HTML>\n"));
 
   Fill(list, {{"Alpha", "", "12", 1}});
   dialog::WriteHtmlList(report, list, K::SquadWins);
   EXPECT_NE(ReadFile("Wins_Sq.html")
-                .find(Crlf("<H2>Squad Total Wins</H2><BR>\n"
-                           "<TABLE BORDER=1>\n"
-                           "<TR><TH>Rank<TH>Squad<TH>Value\n"
-                           "<TR><TD>1<TD>Alpha<TD>12\n"
-                           "</TABLE>\n")),
+                .find(WithCrLf("<H2>Squad Total Wins</H2><BR>\n"
+                               "<TABLE BORDER=1>\n"
+                               "<TR><TH>Rank<TH>Squad<TH>Value\n"
+                               "<TR><TD>1<TD>Alpha<TD>12\n"
+                               "</TABLE>\n")),
             std::string::npos);
 }
 
@@ -458,26 +450,26 @@ TEST_F(ListWritersTest, DialogGroupPageHasNoFooterAndEndsWithTheBackLink) {
   page.EndGroupPage(report);
 
   EXPECT_EQ(ReadFile("stats_pilot.html"),
-            Crlf("<HTML>\n\n<HEAD>\n"
-                 "\t<TITLE>Rankmere Results</TITLE>\n"
-                 "</HEAD>\n\n<BODY>\n"
-                 "<A NAME=\"Top\">\n"
-                 "<H1>Pilot Statistics</H1>\n<P>\n"
-                 "<A HREF=\"stats_pilot.html#Wins\">Wins</A><BR>\n"
-                 "<A HREF=\"stats_pilot.html#Ratio\">Ratio</A><BR>\n"
-                 "<A NAME=\"Wins\"><H3>Top 10 Wins</H3>\n"
-                 "<TABLE BORDER=1>\n"
-                 "<TR><TH>Rank<TH>Name<TH>Squad<TH>Value\n"
-                 "<TR><TD>1<TD>Ann<TD>Red<TD>8\n"
-                 "</TABLE>\n\n<P>\n\n"
-                 "<A HREF=\"stats_pilot.html#Top\">Back to top</A>"
-                 "<A NAME=\"Ratio\"><H3>Top 10 Ratio</H3>\n"
-                 "<TABLE BORDER=1>\n"
-                 "<TR><TH>Rank<TH>Name<TH>Squad<TH>Value\n"
-                 "<TR><TD>1<TD>Bob<TD> <TD>----\t(12/0)\n"
-                 "<TR><TD>2<TD>Ann<TD>Red<TD>1.500\t(3/2)\n"
-                 "</TABLE>\n\n<P>\n\n"
-                 "<A HREF=\"stats_pilot.html#Top\">Back to top</A>"));
+            WithCrLf("<HTML>\n\n<HEAD>\n"
+                     "\t<TITLE>Rankmere Results</TITLE>\n"
+                     "</HEAD>\n\n<BODY>\n"
+                     "<A NAME=\"Top\">\n"
+                     "<H1>Pilot Statistics</H1>\n<P>\n"
+                     "<A HREF=\"stats_pilot.html#Wins\">Wins</A><BR>\n"
+                     "<A HREF=\"stats_pilot.html#Ratio\">Ratio</A><BR>\n"
+                     "<A NAME=\"Wins\"><H3>Top 10 Wins</H3>\n"
+                     "<TABLE BORDER=1>\n"
+                     "<TR><TH>Rank<TH>Name<TH>Squad<TH>Value\n"
+                     "<TR><TD>1<TD>Ann<TD>Red<TD>8\n"
+                     "</TABLE>\n\n<P>\n\n"
+                     "<A HREF=\"stats_pilot.html#Top\">Back to top</A>"
+                     "<A NAME=\"Ratio\"><H3>Top 10 Ratio</H3>\n"
+                     "<TABLE BORDER=1>\n"
+                     "<TR><TH>Rank<TH>Name<TH>Squad<TH>Value\n"
+                     "<TR><TD>1<TD>Bob<TD> <TD>----\t(12/0)\n"
+                     "<TR><TD>2<TD>Ann<TD>Red<TD>1.500\t(3/2)\n"
+                     "</TABLE>\n\n<P>\n\n"
+                     "<A HREF=\"stats_pilot.html#Top\">Back to top</A>"));
   EXPECT_EQ(host.calls, (std::vector<std::string>{
                             "caption Rankmere: Writing Wins to group ...", "bar 0", "bar 50",
                             "caption Rankmere: Writing Ratio to group ...", "bar 0", "bar 33",
@@ -492,14 +484,15 @@ TEST_F(ListWritersTest, DialogSquadGroupIndexListsOnlyTheEnabledSquadLists) {
   ASSERT_TRUE(page.BeginGroupPage(files, report, state.settings, StatSubject::kSquad));
   page.EndGroupPage(report);
   const std::string text = ReadFile("stats_squad.html");
-  const std::string index = Crlf("<H1>Squad Statistics</H1>\n<P>\n"
-                                 "<A HREF=\"stats_squad.html#Total Points\">Total Points</A><BR>\n"
-                                 "<A HREF=\"stats_squad.html#Average Points\">Average Points</A><BR>\n"
-                                 "<A HREF=\"stats_squad.html#Wins\">Wins</A><BR>\n"
-                                 "<A HREF=\"stats_squad.html#Losses\">Losses</A><BR>\n"
-                                 "<A HREF=\"stats_squad.html#Ratio\">Ratio</A><BR>\n"
-                                 "<A HREF=\"stats_squad.html#Average Kill\">Average Kill</A><BR>\n"
-                                 "<A HREF=\"stats_squad.html#Members\">Members</A><BR>\n");
+  const std::string index =
+      WithCrLf("<H1>Squad Statistics</H1>\n<P>\n"
+               "<A HREF=\"stats_squad.html#Total Points\">Total Points</A><BR>\n"
+               "<A HREF=\"stats_squad.html#Average Points\">Average Points</A><BR>\n"
+               "<A HREF=\"stats_squad.html#Wins\">Wins</A><BR>\n"
+               "<A HREF=\"stats_squad.html#Losses\">Losses</A><BR>\n"
+               "<A HREF=\"stats_squad.html#Ratio\">Ratio</A><BR>\n"
+               "<A HREF=\"stats_squad.html#Average Kill\">Average Kill</A><BR>\n"
+               "<A HREF=\"stats_squad.html#Members\">Members</A><BR>\n");
   ASSERT_GE(text.size(), index.size());
   EXPECT_EQ(text.substr(text.size() - index.size()), index);
 }

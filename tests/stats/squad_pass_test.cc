@@ -14,6 +14,7 @@
 
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text.h"
 #include "tools/zonegen/zone_writer.h"
 
 namespace zs {
@@ -23,6 +24,7 @@ using K = StatKind;
 using testing::FileExists;
 using testing::ReadFile;
 using testing::TempDir;
+using testing::WithCrLf;
 
 constexpr int64_t kNow = 994498241;  // Sat Jul 07 09:30:41 2001 UTC
 
@@ -70,15 +72,6 @@ std::vector<std::string> Rows(const TopList& list) {
     rows.push_back(text);
   }
   return rows;
-}
-
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
 }
 
 void OnlySquadLists(ExtractSettings& settings, std::initializer_list<bool> switches) {

@@ -19,6 +19,7 @@
 #include "core/stats/scan_progress.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text.h"
 #include "tools/zonegen/zone_writer.h"
 
 namespace zs {
@@ -28,21 +29,13 @@ using testing::FatalErrorCalled;
 using testing::FileExists;
 using testing::ReadFile;
 using testing::TempDir;
+using testing::WithCrLf;
 
 constexpr int64_t kNow = 994498241;  // Sat Jul 07 09:30:41 2001 UTC
 constexpr char kNowText[] = "Sat Jul 07 09:30:41 2001";
 constexpr int64_t kThirtyDays = 30 * 86400;
 constexpr int64_t kThirtyDaysAgo = kNow - kThirtyDays;
 constexpr char kThirtyDaysAgoText[] = "Thu Jun 07 09:30:41 2001";
-
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
 
 PilotRecord Pilot(uint32_t id, uint32_t created, uint32_t last_seen, uint32_t squad = 0) {
   PilotRecord pilot;
