@@ -44,19 +44,6 @@ void Fill(TopList& list, const std::vector<Row>& rows) {
   }
 }
 
-// Creates text files for real; the writers need nothing to be read.
-class TextOnlyFiles : public DialogFiles {
- public:
-  std::unique_ptr<DatFile> OpenForReading(const std::string&, unsigned& cause) override {
-    cause = 2;
-    return nullptr;
-  }
-  bool CreateText(const std::string& path, TextFile& file, unsigned& cause) override {
-    cause = 5;
-    return file.Create(path);
-  }
-};
-
 // Both programs' writers, in a scratch directory that is also the current one (the dialog
 // program writes there), with the clock at Sat Jul 07 09:30:41 2001 in UTC.
 class ListWritersTest : public ::testing::Test {
@@ -440,7 +427,7 @@ TEST_F(ListWritersTest, DialogHtmlPagesWriteOpeningTagsOnlyAndAlwaysTheFooter) {
 
 TEST_F(ListWritersTest, DialogGroupPageHasNoFooterAndEndsWithTheBackLink) {
   OnlyPilotLists({K::PilotWins, K::PilotRatio});
-  TextOnlyFiles files;
+  testing::MemoryDialogFiles files;
   dialog::GroupPage page;
   ASSERT_TRUE(page.BeginGroupPage(files, report, state.settings, StatSubject::kPilot));
   Fill(list, {{"Ann", "Red", "8", 8}});
@@ -479,7 +466,7 @@ TEST_F(ListWritersTest, DialogGroupPageHasNoFooterAndEndsWithTheBackLink) {
 TEST_F(ListWritersTest, DialogSquadGroupIndexListsOnlyTheEnabledSquadLists) {
   state.settings.Squad.DoRating = false;
   state.settings.User.DoRating = true;  // the pilot switch of the same name does not count
-  TextOnlyFiles files;
+  testing::MemoryDialogFiles files;
   dialog::GroupPage page;
   ASSERT_TRUE(page.BeginGroupPage(files, report, state.settings, StatSubject::kSquad));
   page.EndGroupPage(report);
@@ -513,7 +500,7 @@ TEST_F(ListWritersTest, DialogWriteFailureAfterOpeningIsShownAndTheRunGoesOn) {
   Fill(list, {{"Ann", "Red", "8", 8}});
   dialog::WriteTextList(report, list, K::PilotTotalPoints);
   dialog::WriteHtmlList(report, list, K::PilotTotalPoints);
-  TextOnlyFiles files;
+  testing::MemoryDialogFiles files;
   dialog::GroupPage page;
   ASSERT_TRUE(page.BeginGroupPage(files, report, state.settings, StatSubject::kPilot));
   page.EndGroupPage(report);

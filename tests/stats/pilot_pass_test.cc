@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -227,29 +225,6 @@ TEST_F(ConsolePilotPassTest, AGroupPageThatCannotBeOpenedEndsTheRun) {
   }
 }
 
-// Database files from memory; text files created for real in the current directory.
-class FakeDialogFiles : public DialogFiles {
- public:
-  std::unique_ptr<DatFile> OpenForReading(const std::string& path, unsigned& cause) override {
-    const auto it = dat_files.find(path);
-    if (it == dat_files.end()) {
-      cause = 2;
-      return nullptr;
-    }
-    return std::make_unique<testing::MemoryDatFile>(it->second);
-  }
-  bool CreateText(const std::string& path, TextFile& file, unsigned& cause) override {
-    if (refused.count(path) != 0 || !file.Create(path)) {
-      cause = 5;
-      return false;
-    }
-    return true;
-  }
-
-  std::map<std::string, std::string> dat_files;
-  std::set<std::string> refused;
-};
-
 class DialogPilotPassTest : public ::testing::Test {
  protected:
   DialogPilotPassTest() : previous_dir_(std::filesystem::current_path()) {
@@ -295,7 +270,7 @@ class DialogPilotPassTest : public ::testing::Test {
   std::filesystem::path previous_dir_;
   testing::RecordingHost host;
   testing::FixedClock clock{kNow};
-  FakeDialogFiles files;
+  testing::MemoryDialogFiles files;
   DialogState state{host, clock, files};
 };
 

@@ -6,9 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <map>
-#include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -320,29 +317,6 @@ TEST_F(ConsoleSquadPassTest, AGroupPageThatCannotBeOpenedEndsTheRunBeforeAggrega
   EXPECT_EQ(reporter.echoed, "");
 }
 
-// Database files from memory; text files created for real in the current directory.
-class SquadDialogFiles : public DialogFiles {
- public:
-  std::unique_ptr<DatFile> OpenForReading(const std::string& path, unsigned& cause) override {
-    const auto it = dat_files.find(path);
-    if (it == dat_files.end()) {
-      cause = 2;
-      return nullptr;
-    }
-    return std::make_unique<testing::MemoryDatFile>(it->second);
-  }
-  bool CreateText(const std::string& path, TextFile& file, unsigned& cause) override {
-    if (refused.count(path) != 0 || !file.Create(path)) {
-      cause = 5;
-      return false;
-    }
-    return true;
-  }
-
-  std::map<std::string, std::string> dat_files;
-  std::set<std::string> refused;
-};
-
 class DialogSquadPassTest : public ::testing::Test {
  protected:
   DialogSquadPassTest() : previous_dir_(std::filesystem::current_path()) {
@@ -404,7 +378,7 @@ class DialogSquadPassTest : public ::testing::Test {
   std::filesystem::path previous_dir_;
   testing::RecordingHost host;
   testing::FixedClock clock{kNow};
-  SquadDialogFiles files;
+  testing::MemoryDialogFiles files;
   DialogState state{host, clock, files};
 };
 

@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <map>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -510,26 +508,6 @@ TEST_F(ConsoleUsageTest, FilesThatCannotBeOpenedEndTheRun) {
   EXPECT_EQ(reporter.echoed, "Writing '" + (dir / "Usage.txt") + "' ... Done\n");
 }
 
-// Database files from memory, any other path not found; text files are created for real.
-class FakeDialogFiles : public DialogFiles {
- public:
-  std::unique_ptr<DatFile> OpenForReading(const std::string& path, unsigned& cause) override {
-    ++opened;
-    const auto it = contents.find(path);
-    if (it != contents.end()) return std::make_unique<testing::MemoryDatFile>(it->second);
-    cause = 2;
-    return nullptr;
-  }
-  bool CreateText(const std::string& path, TextFile& file, unsigned& cause) override {
-    if (file.Create(path)) return true;
-    cause = 5;
-    return false;
-  }
-
-  std::map<std::string, std::string> contents;
-  int opened = 0;
-};
-
 // The calls of the host, leaving out a bar position set again while the bar already shows it.
 std::vector<std::string> Steps(const std::vector<std::string>& calls) {
   std::vector<std::string> steps;
@@ -583,7 +561,7 @@ class DialogUsageTest : public ::testing::Test {
     state.Pilots.Put(3, Pilot(3, kNow, kThirtyDaysAgo - 1, 4));
     state.Squads.Put(0, Squad(0));
     state.Squads.Put(4, Squad(4));
-    files.contents["score.dat"] = ScoreBytes({Score(0, 3, 0, 4, 998000, 400),
+    files.dat_files["score.dat"] = ScoreBytes({Score(0, 3, 0, 4, 998000, 400),
                                               Score(1, 7, 2, 2, 1000, 600),
                                               Score(2, 7, 9, 1, 0, 0),  // no such pilot
                                               Score(3, 3, 3, 0, 0, 0)});
@@ -595,7 +573,7 @@ class DialogUsageTest : public ::testing::Test {
   UtcZone zone;
   testing::RecordingHost host;
   testing::FixedClock clock{kNow};
-  FakeDialogFiles files;
+  testing::MemoryDialogFiles files;
   DialogState state{host, clock, files};
 
  private:
@@ -734,7 +712,7 @@ TEST_F(DialogUsageTest, TimesCompareAsSignedNumbersFromAHeldStart) {
 TEST_F(DialogUsageTest, OnlySquadsNeverOpensTheScoreFile) {
   state.Squads.Put(3, Squad(3));
   // A damaged score file would show a message if it were read.
-  files.contents["score.dat"] = std::string(30, 'x');
+  files.dat_files["score.dat"] = std::string(30, 'x');
   SetAllUsage(state.settings.Usage, false);
   state.settings.Usage.DoAllSquads = true;
   state.settings.Output.Text = state.settings.Output.HTML = state.settings.Output.HTMLGroup =
@@ -756,7 +734,7 @@ TEST_F(DialogUsageTest, ShortScoreRecordStopsThePassAfterTheWholeOnes) {
   state.settings.Usage.DoAllKills = true;
   std::string bytes;
   for (uint16_t i = 0; i < 10; ++i) bytes += ScoreBytes({Score(i, i % 2, i, i + 1, 10, 1)});
-  files.contents["score.dat"] = bytes + std::string(5, 'x');
+  files.dat_files["score.dat"] = bytes + std::string(5, 'x');
   UsageFigures figures;
   EXPECT_FALSE(dialog::ComputeUsageFigures(state, figures));
   EXPECT_EQ(figures.AllKills, 55u);
@@ -783,7 +761,7 @@ TEST_F(DialogUsageTest, MissingScoreFileIsShownAndNothingIsWritten) {
 
 TEST_F(DialogUsageTest, NoKillsAndOnlyNewPlayers) {
   FillZone();
-  files.contents["score.dat"] = ScoreBytes({Score(0, 3, 0, 0, 5, 6)});
+  files.dat_files["score.dat"] = ScoreBytes({Score(0, 3, 0, 0, 5, 6)});
   SetAllUsage(state.settings.Usage, false);
   state.settings.Usage.DoNewPlayers = true;
   state.settings.Usage.DoAvgKill = true;

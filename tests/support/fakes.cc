@@ -26,4 +26,23 @@ size_t MemoryDatFile::Read(void* buffer, size_t size) {
   return n;
 }
 
+std::unique_ptr<DatFile> MemoryDialogFiles::OpenForReading(const std::string& path,
+                                                           unsigned& cause) {
+  ++opened;
+  const auto it = dat_files.find(path);
+  if (it == dat_files.end()) {
+    cause = 2;
+    return nullptr;
+  }
+  return std::make_unique<MemoryDatFile>(it->second);
+}
+
+bool MemoryDialogFiles::CreateText(const std::string& path, TextFile& file, unsigned& cause) {
+  if (refused.count(path) != 0 || !file.Create(path)) {
+    cause = 5;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace zs::testing

@@ -1,14 +1,18 @@
 // Stand-ins for what the programs get from outside: a fixed clock, a reporter and a dialog host
-// that record what they are told, and a database file held in memory.
+// that record what they are told, a database file held in memory, and the dialog program's files.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/base/clock.h"
 #include "core/base/dialog_host.h"
 #include "core/base/run_reporter.h"
+#include "core/stats/dialog_state.h"
 
 namespace zs::testing {
 
@@ -56,6 +60,19 @@ class MemoryDatFile : public DatFile {
  private:
   std::string bytes_;
   size_t offset_ = 0;
+};
+
+// Database files come from `dat_files` (any other path is not found, cause 2); text files are
+// created for real, relative to the current directory, and fail with cause 5 (access denied)
+// when their path is in `refused` or creating them fails.
+class MemoryDialogFiles : public DialogFiles {
+ public:
+  std::unique_ptr<DatFile> OpenForReading(const std::string& path, unsigned& cause) override;
+  bool CreateText(const std::string& path, TextFile& file, unsigned& cause) override;
+
+  std::map<std::string, std::string> dat_files;  // path -> bytes
+  std::set<std::string> refused;
+  int opened = 0;  // calls of OpenForReading, whether the file was found or not
 };
 
 }  // namespace zs::testing
