@@ -1,16 +1,14 @@
 #include "core/reports/list_writers.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <time.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/reports/report_frame.h"
 #include "tests/support/fakes.h"
+#include "tests/support/scoped_state.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text.h"
 
@@ -48,23 +46,10 @@ void Fill(TopList& list, const std::vector<Row>& rows) {
 // program writes there), with the clock at Sat Jul 07 09:30:41 2001 in UTC.
 class ListWritersTest : public ::testing::Test {
  protected:
-  ListWritersTest() : previous_dir_(std::filesystem::current_path()) {
-    if (const char* tz = getenv("TZ")) previous_tz_ = tz;
-    setenv("TZ", "UTC", 1);
-    tzset();
-    std::filesystem::current_path(dir.path());
+  ListWritersTest() {
     state.settings.Output.Directory = dir.path() + "/";
     state.settings.General.TopX = 10;
     state.CurrentScoreID = 7;
-  }
-  ~ListWritersTest() override {
-    std::filesystem::current_path(previous_dir_);
-    if (previous_tz_) {
-      setenv("TZ", previous_tz_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
   }
 
   std::string Path(const std::string& name) const { return dir.path() + "/" + name; }
@@ -79,8 +64,8 @@ class ListWritersTest : public ::testing::Test {
   }
 
   TempDir dir;
-  std::filesystem::path previous_dir_;
-  std::optional<std::string> previous_tz_;
+  testing::ScopedTimeZone zone{"UTC"};
+  testing::ScopedCurrentDirectory current_dir{dir.path()};
   testing::RecordingReporter reporter;
   testing::RecordingHost host;
   testing::FixedClock clock{kNow};

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/fakes.h"
+#include "tests/support/scoped_state.h"
 #include "tests/support/temp_dir.h"
 #include "tools/zonegen/zone_writer.h"
 
@@ -227,8 +227,7 @@ TEST_F(ConsolePilotPassTest, AGroupPageThatCannotBeOpenedEndsTheRun) {
 
 class DialogPilotPassTest : public ::testing::Test {
  protected:
-  DialogPilotPassTest() : previous_dir_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir.path());
+  DialogPilotPassTest() {
     state.settings.General.ScoreID = 3;
     state.settings.General.MinKills = 1;
     state.settings.General.TopX = 10;
@@ -238,8 +237,6 @@ class DialogPilotPassTest : public ::testing::Test {
     state.Pilots.Put(2, Pilot(2, 9, "Bob"));  // squad 9 is not loaded
     state.Pilots.Put(3, Pilot(3, 1, "Cy"));
   }
-  ~DialogPilotPassTest() override { std::filesystem::current_path(previous_dir_); }
-
   void SetScores(const std::vector<ScoreRecord>& scores, const std::string& tail = "") {
     std::string bytes;
     for (const ScoreRecord& score : scores) bytes += EncodeScoreRecord(score);
@@ -267,7 +264,7 @@ class DialogPilotPassTest : public ::testing::Test {
   }
 
   TempDir dir;
-  std::filesystem::path previous_dir_;
+  testing::ScopedCurrentDirectory current_dir{dir.path()};
   testing::RecordingHost host;
   testing::FixedClock clock{kNow};
   testing::MemoryDialogFiles files;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/fakes.h"
+#include "tests/support/scoped_state.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text.h"
 #include "tools/zonegen/zone_writer.h"
@@ -319,8 +320,7 @@ TEST_F(ConsoleSquadPassTest, AGroupPageThatCannotBeOpenedEndsTheRunBeforeAggrega
 
 class DialogSquadPassTest : public ::testing::Test {
  protected:
-  DialogSquadPassTest() : previous_dir_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir.path());
+  DialogSquadPassTest() {
     state.settings.General.ScoreID = 3;
     state.settings.General.MinKills = 0;
     state.settings.General.TopX = 10;
@@ -337,8 +337,6 @@ class DialogSquadPassTest : public ::testing::Test {
     state.Pilots.Put(5, Pilot(5, 2));
     state.Pilots.Put(6, Pilot(6, 4));
   }
-  ~DialogSquadPassTest() override { std::filesystem::current_path(previous_dir_); }
-
   void SetScores(const std::vector<ScoreRecord>& scores, const std::string& tail = "") {
     std::string bytes;
     for (const ScoreRecord& score : scores) bytes += EncodeScoreRecord(score);
@@ -375,7 +373,7 @@ class DialogSquadPassTest : public ::testing::Test {
   bool DirectoryIsEmpty() const { return std::filesystem::is_empty(dir.path()); }
 
   TempDir dir;
-  std::filesystem::path previous_dir_;
+  testing::ScopedCurrentDirectory current_dir{dir.path()};
   testing::RecordingHost host;
   testing::FixedClock clock{kNow};
   testing::MemoryDialogFiles files;

@@ -5,10 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +13,7 @@
 #include "core/reports/usage_report.h"
 #include "core/stats/scan_progress.h"
 #include "tests/support/fakes.h"
+#include "tests/support/scoped_state.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text.h"
 #include "tools/zonegen/zone_writer.h"
@@ -80,30 +78,6 @@ std::string Describe(const UsageFigures& f) {
   text += std::to_string(f.Since);
   return text;
 }
-
-// Local times are read in UTC unless a test says otherwise; the previous zone comes back after.
-class UtcZone {
- public:
-  UtcZone() {
-    if (const char* tz = std::getenv("TZ")) previous_ = tz;
-    Use("UTC");
-  }
-  ~UtcZone() {
-    if (previous_) {
-      setenv("TZ", previous_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  static void Use(const char* zone) {
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-
- private:
-  std::optional<std::string> previous_;
-};
 
 TEST(GeneralNumberTextTest, SixSignificantDigitsAndThreeExponentDigits) {
   const struct {
@@ -204,7 +178,8 @@ class ConsoleUsageTest : public ::testing::Test {
   }
 
   TempDir dir;
-  UtcZone zone;
+  // Local times are read in UTC unless a test says otherwise.
+  testing::ScopedTimeZone zone{"UTC"};
   testing::RecordingReporter reporter;
   testing::FixedClock clock{kNow};
   ConsoleState state{reporter, clock};
@@ -543,16 +518,6 @@ std::string ScoreBytes(std::initializer_list<ScoreRecord> scores) {
 
 class DialogUsageTest : public ::testing::Test {
  protected:
-  DialogUsageTest() {
-    char* cwd = getcwd(nullptr, 0);
-    previous_dir_ = cwd;
-    std::free(cwd);
-    if (chdir(dir.path().c_str()) != 0) ADD_FAILURE() << "cannot enter " << dir.path();
-  }
-  ~DialogUsageTest() override {
-    if (chdir(previous_dir_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << previous_dir_;
-  }
-
   // Pilots 0..3 around the 30-day boundary, squads 0 (no members) and 4, four scores of two IDs.
   void FillZone() {
     state.Pilots.Put(0, Pilot(0, kThirtyDaysAgo, kThirtyDaysAgo, 4));
@@ -570,14 +535,13 @@ class DialogUsageTest : public ::testing::Test {
   std::string UsageText() { return ReadFile(dir / "Usage.txt"); }
 
   TempDir dir;
-  UtcZone zone;
+  testing::ScopedCurrentDirectory current_dir{dir.path()};
+  // Local times are read in UTC unless a test says otherwise.
+  testing::ScopedTimeZone zone{"UTC"};
   testing::RecordingHost host;
   testing::FixedClock clock{kNow};
   testing::MemoryDialogFiles files;
   DialogState state{host, clock, files};
-
- private:
-  std::string previous_dir_;
 };
 
 constexpr char kDialogHead[] =
@@ -651,7 +615,7 @@ TEST_F(DialogUsageTest, LastDaysOrSinceDateStartThePeriod) {
   state.settings.Usage.DoNewPlayers = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UtcZone::Use(c.zone);
+    zone.Set(c.zone);
     state.period = c.period;
     state.Pilots.Clear();
     const uint32_t since = static_cast<uint32_t>(c.since);
