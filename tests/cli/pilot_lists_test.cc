@@ -13,6 +13,7 @@
 
 #include "core/db/records.h"
 #include "tests/support/program.h"
+#include "tests/support/tallyhawk_texts.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text.h"
 #include "tools/zonegen/zone_writer.h"
@@ -21,6 +22,11 @@ namespace zs {
 namespace {
 
 using testing::FileExists;
+using testing::kBanner;
+using testing::kComplete;
+using testing::kErrorEnd;
+using testing::kSquadListsOff;
+using testing::kUsageSwitchesOff;
 using testing::ProgramResult;
 using testing::ProgramRun;
 using testing::ReadFile;
@@ -36,11 +42,6 @@ constexpr char kTime[] = "2001-07-07 09:30:41";
 constexpr char kTz[] = "Europe/Berlin";
 constexpr char kDate[] = "Sat Jul 07 09:30:41 2001";
 
-constexpr char kBanner[] =
-    "Tallyhawk v0.2 Build <date>\n"
-    "A command-line score extractor for Subspace, by Quillvane\n\n";
-constexpr char kErrorEnd[] = "*** Error occurred, exiting.  (Logged to error file)\n";
-constexpr char kComplete[] = "\nScore extraction complete.\n\n";
 constexpr char kLoaded[] =
     "Loading settings from 'tallyhawk.ini' ... Done\n"
     "Loading users . Done\nRead 8 users\n"
@@ -270,11 +271,9 @@ std::string SettingsFile(const Output& out) {
     ini += kStats[i].key + "=" + Flag(out.enabled[i]) + "\n";
   }
   // The squad and usage passes stay off, so only the pilot pass speaks.
-  ini +=
-      "[Squad]\nDoTotalPoints=0\nDoAvgPoints=0\nDoAvgKill=0\nDoWins=0\nDoLosses=0\nDoRatio=0\n"
-      "DoRating=0\nDoMembers=0\n"
-      "[Usage]\nDoActivePlayers=0\nDoNewPlayers=0\nDoAllPoints=0\nDoAvgKill=0\n"
-      "DoAllFlagPoints=0\nDoAllKillPoints=0\nDoAllKills=0\nDoAllPlayers=0\nDoAllSquads=0\n";
+  ini += kSquadListsOff;
+  ini += "[Usage]\n";
+  ini += kUsageSwitchesOff;
   ini += "[Output]\nText=" + Flag(out.text) + "\nHTML=" + Flag(out.html) +
          "\nHTMLGroup=" + Flag(out.group) + "\nFooter=" + Flag(out.footer) +
          "\nStyleSheet=" + out.style_sheet + "\nDirectory=" + out.directory +

@@ -14,6 +14,7 @@
 #include "cli/zone_map.h"
 #include "core/db/records.h"
 #include "tests/support/program.h"
+#include "tests/support/tallyhawk_texts.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text.h"
 #include "tools/zonegen/zone_writer.h"
@@ -23,6 +24,13 @@ namespace {
 
 using testing::FileExists;
 using testing::IsDirectory;
+using testing::kBanner;
+using testing::kComplete;
+using testing::kErrorEnd;
+using testing::kPilotListsOff;
+using testing::kReadingSettings;
+using testing::kSquadListsOff;
+using testing::kUsageSwitchesOff;
 using testing::ProgramResult;
 using testing::ProgramRun;
 using testing::ReadFile;
@@ -36,21 +44,9 @@ using testing::WriteFile;
 constexpr char kTime[] = "2001-07-01 14:05:09";
 constexpr char kStamp[] = "Sun Jul 01 14:05:09 2001";
 
-constexpr char kBanner[] =
-    "Tallyhawk v0.2 Build <date>\n"
-    "A command-line score extractor for Subspace, by Quillvane\n\n";
-constexpr char kReadingSettings[] = "Loading settings from 'tallyhawk.ini' ... Done\n";
-constexpr char kErrorEnd[] = "*** Error occurred, exiting.  (Logged to error file)\n";
-constexpr char kComplete[] = "\nScore extraction complete.\n\n";
-
 // Every list and usage figure off, so that no pass runs and the console is the run's own trail.
-constexpr char kNoLists[] =
-    "[User]\nDoTotalPoints=0\nDoFlagPoints=0\nDoKillPoints=0\nDoAvgKill=0\nDoWins=0\n"
-    "DoLosses=0\nDoRatio=0\nDoRating=0\n"
-    "[Squad]\nDoTotalPoints=0\nDoAvgPoints=0\nDoAvgKill=0\nDoWins=0\nDoLosses=0\nDoRatio=0\n"
-    "DoRating=0\nDoMembers=0\n"
-    "[Usage]\nDoActivePlayers=0\nDoNewPlayers=0\nDoAllPoints=0\nDoAvgKill=0\n"
-    "DoAllFlagPoints=0\nDoAllKillPoints=0\nDoAllKills=0\nDoAllPlayers=0\nDoAllSquads=0\n";
+const std::string kNoLists =
+    std::string(kPilotListsOff) + kSquadListsOff + "[Usage]\n" + kUsageSwitchesOff;
 
 std::string Users(uint32_t first, uint32_t count) {
   std::string bytes;

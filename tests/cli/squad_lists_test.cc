@@ -11,6 +11,7 @@
 
 #include "core/db/records.h"
 #include "tests/support/program.h"
+#include "tests/support/tallyhawk_texts.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text.h"
 #include "tools/zonegen/zone_writer.h"
@@ -18,6 +19,11 @@
 namespace zs {
 namespace {
 
+using testing::kBanner;
+using testing::kComplete;
+using testing::kPilotListsOff;
+using testing::kReadingSettings;
+using testing::kUsageSwitchesOff;
 using testing::ProgramResult;
 using testing::ProgramRun;
 using testing::ReadFile;
@@ -33,13 +39,9 @@ constexpr char kStamp[] = "Sun Jul 01 14:05:09 2001";
 
 // Pilot and usage lists off, so that the squad pass is the only pass; the bounds are low enough
 // for the small zone.
-constexpr char kSquadListsOnly[] =
-    "[General]\nMinKills=10\nTopX=10\n"
-    "[User]\nDoTotalPoints=0\nDoFlagPoints=0\nDoKillPoints=0\nDoAvgKill=0\nDoWins=0\n"
-    "DoLosses=0\nDoRatio=0\nDoRating=0\n"
-    "[Squad]\nMinMembers=2\n"
-    "[Usage]\nDoActivePlayers=0\nDoNewPlayers=0\nDoAllPoints=0\nDoAvgKill=0\n"
-    "DoAllFlagPoints=0\nDoAllKillPoints=0\nDoAllKills=0\nDoAllPlayers=0\nDoAllSquads=0\n";
+const std::string kSquadListsOnly = std::string("[General]\nMinKills=10\nTopX=10\n") +
+                                    kPilotListsOff + "[Squad]\nMinMembers=2\n[Usage]\n" +
+                                    kUsageSwitchesOff;
 
 std::string PilotBytes(uint32_t id, uint32_t squad, const std::string& name) {
   PilotRecord pilot;
@@ -187,15 +189,12 @@ std::string ScoreIdTrail(uint32_t score_id, Forms forms) {
 }
 
 std::string RunTrail(Forms forms, const std::string& output_lines = "") {
-  return "Tallyhawk v0.2 Build <date>\n"
-         "A command-line score extractor for Subspace, by Quillvane\n\n"
-         "Loading settings from 'tallyhawk.ini' ... Done\n"
+  return std::string(kBanner) + kReadingSettings +
          "Loading users . Done\nRead 7 users\n"
          "Loading squads . Done\nRead 4 squads\n"
          "Loading scores . Done\nRead 7 scores\n\n"
          "Sorting all scoreID's . Done, found 2 scoreID's\n" +
-         output_lines + "\n" + ScoreIdTrail(3, forms) + ScoreIdTrail(7, forms) +
-         "\nScore extraction complete.\n\n";
+         output_lines + "\n" + ScoreIdTrail(3, forms) + ScoreIdTrail(7, forms) + kComplete;
 }
 
 std::string Tallyhawk(const TempDir& dir) {

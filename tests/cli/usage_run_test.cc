@@ -10,6 +10,7 @@
 
 #include "core/db/records.h"
 #include "tests/support/program.h"
+#include "tests/support/tallyhawk_texts.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text.h"
 #include "tools/zonegen/zone_writer.h"
@@ -18,6 +19,13 @@ namespace zs {
 namespace {
 
 using testing::FileExists;
+using testing::kBanner;
+using testing::kComplete;
+using testing::kErrorEnd;
+using testing::kPilotListsOff;
+using testing::kReadingSettings;
+using testing::kSquadListsOff;
+using testing::kUsageSwitchesOff;
 using testing::ProgramResult;
 using testing::ProgramRun;
 using testing::ReadFile;
@@ -34,29 +42,17 @@ constexpr uint32_t kFrozen = 993996309;            // kTime in UTC
 constexpr uint32_t kSince = kFrozen - 30 * 86400;  // LastDays=30
 constexpr char kSinceNote[] = "(*) Since Fri Jun 01 14:05:09 2001\n";
 
-constexpr char kBanner[] =
-    "Tallyhawk v0.2 Build <date>\n"
-    "A command-line score extractor for Subspace, by Quillvane\n\n"
-    "Loading settings from 'tallyhawk.ini' ... Done\n";
-constexpr char kErrorEnd[] = "*** Error occurred, exiting.  (Logged to error file)\n";
-constexpr char kComplete[] = "\nScore extraction complete.\n\n";
-
-// Every pilot and squad list off, so that the console is the run's trail and the usage lines.
-constexpr char kListsOff[] =
-    "[User]\nDoTotalPoints=0\nDoFlagPoints=0\nDoKillPoints=0\nDoAvgKill=0\nDoWins=0\n"
-    "DoLosses=0\nDoRatio=0\nDoRating=0\n"
-    "[Squad]\nDoTotalPoints=0\nDoAvgPoints=0\nDoAvgKill=0\nDoWins=0\nDoLosses=0\nDoRatio=0\n"
-    "DoRating=0\nDoMembers=0\n";
+// Every run here finds its settings file.
+const std::string kOpening = std::string(kBanner) + kReadingSettings;
 
 constexpr char kAllUsage[] =
     "DoActivePlayers=1\nDoNewPlayers=1\nDoAllPoints=1\nDoAvgKill=1\nDoAllFlagPoints=1\n"
     "DoAllKillPoints=1\nDoAllKills=1\nDoAllPlayers=1\nDoAllSquads=1\n";
-constexpr char kNoUsage[] =
-    "DoActivePlayers=0\nDoNewPlayers=0\nDoAllPoints=0\nDoAvgKill=0\nDoAllFlagPoints=0\n"
-    "DoAllKillPoints=0\nDoAllKills=0\nDoAllPlayers=0\nDoAllSquads=0\n";
 
+// Every pilot and squad list off, so that the console is the run's trail and the usage lines.
 std::string Settings(const std::string& usage, const std::string& output) {
-  return std::string(kListsOff) + "[Usage]\nLastDays=30\n" + usage + "[Output]\n" + output;
+  return std::string(kPilotListsOff) + kSquadListsOff + "[Usage]\nLastDays=30\n" + usage +
+         "[Output]\n" + output;
 }
 
 const std::string kBothFiles = "Text=1\nHTML=1\nHTMLGroup=0\n";
@@ -164,7 +160,7 @@ TEST(TallyhawkUsageRunTest, FiguresOverEveryScoreIdInBothFiles) {
   WriteZone(dir, Settings(kAllUsage, kBothFiles));
   const Outcome run = Tallyhawk(dir);
   EXPECT_EQ(run.status, 0);
-  const std::string console = std::string(kBanner) + kTrail + kCompiling + Writing("Usage.txt") +
+  const std::string console = kOpening + kTrail + kCompiling + Writing("Usage.txt") +
                               Writing("Usage.html") + kComplete;
   EXPECT_EQ(run.console, console);
   EXPECT_EQ(WithoutBuildDate(ReadFile(dir / "tallyhawk.log")), WithCrLf(console));
@@ -217,7 +213,9 @@ TEST(TallyhawkUsageRunTest, SwitchesAndOutputSettingsShapeTheFiles) {
            PageFooter("Usage.html") + "</BODY>\n</HTML>\n"},
       {"no output form", Settings(kAllUsage, "Text=0\nHTML=0\nHTMLGroup=0\n"), 9, "", "", ""},
       {"footer off, page alone",
-       Settings(std::string(kNoUsage) + "DoActivePlayers=1\n", "Text=0\nHTML=1\nFooter=0\n"), 3,
+       Settings(std::string(kUsageSwitchesOff) + "DoActivePlayers=1\n",
+                "Text=0\nHTML=1\nFooter=0\n"),
+       3,
        Writing("Usage.html"), "",
        PageHead() + "<TR><TH>Active Players (*)</TH><TD>2</TD></TR>\n</TABLE>\n\n\n<BR>\n" +
            kSinceNote + "</BODY>\n</HTML>\n"},
@@ -228,7 +226,7 @@ TEST(TallyhawkUsageRunTest, SwitchesAndOutputSettingsShapeTheFiles) {
     WriteZone(dir, c.settings);
     const Outcome run = Tallyhawk(dir);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.console, std::string(kBanner) + kTrail + "Compiling usage stats ..." +
+    EXPECT_EQ(run.console, kOpening + kTrail + "Compiling usage stats ..." +
                                std::string(c.dots, '.') + " Done\n" + c.writing + kComplete);
     std::set<std::string> files = kInputsAndLog;
     if (!c.text.empty()) {
@@ -265,7 +263,7 @@ TEST(TallyhawkUsageRunTest, UsageFileThatCannotBeWrittenEndsTheRun) {
   ASSERT_EQ(symlink("/dev/full", (dir / "Usage.txt").c_str()), 0);
   const Outcome run = Tallyhawk(dir);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.console, std::string(kBanner) + kTrail + kCompiling + Writing("Usage.txt") +
+  EXPECT_EQ(run.console, kOpening + kTrail + kCompiling + Writing("Usage.txt") +
                              "ERROR: Unable to write file Usage.txt\n" + kErrorEnd);
   EXPECT_EQ(ReadFile(dir / "tallyhawk.err"),
             std::string(kStamp) + "\r\nUnable to write file Usage.txt\r\n\r\n");
@@ -273,9 +271,9 @@ TEST(TallyhawkUsageRunTest, UsageFileThatCannotBeWrittenEndsTheRun) {
 }
 
 TEST(TallyhawkUsageRunTest, NoUsagePassWithoutSwitchesOrPilots) {
-  const std::string no_usage_trail = std::string(kBanner) + kTrail + kComplete;
+  const std::string no_usage_trail = kOpening + kTrail + kComplete;
   const std::string no_pilots_trail =
-      std::string(kBanner) +
+      kOpening +
       "Loading users . Done\nRead 0 users\n"
       "Loading squads . Done\nRead 2 squads\n"
       "Loading scores . Done\nRead 5 scores\n\n"
@@ -287,7 +285,7 @@ TEST(TallyhawkUsageRunTest, NoUsagePassWithoutSwitchesOrPilots) {
     bool pilots;
     std::string console;
   } cases[] = {
-      {"all nine switches off", kNoUsage, true, no_usage_trail},
+      {"all nine switches off", kUsageSwitchesOff, true, no_usage_trail},
       {"empty user database", kAllUsage, false, no_pilots_trail},
   };
   for (const auto& c : cases) {
