@@ -249,20 +249,6 @@ class DialogPilotPassTest : public ::testing::Test {
     state.settings.Output.HTMLGroup = true;
   }
 
-  std::vector<std::string> Captions() const {
-    std::vector<std::string> captions;
-    for (const std::string& call : host.calls)
-      if (call.rfind("caption ", 0) == 0) captions.push_back(call.substr(8));
-    return captions;
-  }
-
-  std::vector<std::string> Messages() const {
-    std::vector<std::string> messages;
-    for (const std::string& call : host.calls)
-      if (call.rfind("message ", 0) == 0) messages.push_back(call.substr(8));
-    return messages;
-  }
-
   TempDir dir;
   testing::ScopedCurrentDirectory current_dir{dir.path()};
   testing::RecordingHost host;
@@ -284,7 +270,7 @@ TEST_F(DialogPilotPassTest, CollectsInFileOrderWithTheBarFollowingTheBytesRead) 
             (std::vector<std::string>{"Ann|Red|8", "Bob| |5", "Cy|Red|5", "Ann|Red|1"}));
   EXPECT_EQ(host.calls.front(), "caption Rankmere: Filtering Most Wins ...");
   EXPECT_EQ(host.bars, (std::vector<int>{0, 16, 33, 50, 66, 83, 100}));
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(host.Messages().empty());
 }
 
 TEST_F(DialogPilotPassTest, BuildsWritesAndClearsEachListInItsOwnOrder) {
@@ -318,8 +304,8 @@ TEST_F(DialogPilotPassTest, BuildsWritesAndClearsEachListInItsOwnOrder) {
     EXPECT_TRUE(FileExists(file + ".txt")) << file;
     EXPECT_TRUE(FileExists(file + ".html")) << file;
   }
-  EXPECT_EQ(Captions(), expected);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(host.Captions(), expected);
+  EXPECT_TRUE(host.Messages().empty());
   EXPECT_TRUE(FileExists("stats_pilot.html"));
   EXPECT_EQ(state.top_list.Count(), 0u);
   // The value texts reach the reports: Bob, 4 kills to 1 death, leads the ratio list.
@@ -334,7 +320,8 @@ TEST_F(DialogPilotPassTest, MalformedScoreFileSpoilsEveryListButNotThePass) {
 
   EXPECT_TRUE(dialog::RunPilotPass(state));
 
-  EXPECT_EQ(Messages(), std::vector<std::string>(8, "Malformed score record|Data Error|error"));
+  EXPECT_EQ(host.Messages(),
+            std::vector<std::string>(8, "Malformed score record|Data Error|error"));
   for (const char* name : {"TopPts", "KillPts", "FlagPts", "Wins", "Losses", "Ratio", "AvgKill",
                            "Rating"}) {
     const std::string file = name;
@@ -358,14 +345,15 @@ TEST_F(DialogPilotPassTest, EmptyScoreFileWritesEmptyLists) {
 TEST_F(DialogPilotPassTest, UnopenableScoreFileOrGroupPageFailsThePass) {
   AllForms();
   EXPECT_FALSE(dialog::RunPilotPass(state));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"File not found: score.dat|Error|warning"});
+  EXPECT_EQ(host.Messages(), std::vector<std::string>{"File not found: score.dat|Error|warning"});
   EXPECT_FALSE(FileExists("stats_pilot.html"));
 
   host.calls.clear();
   SetScores({Score(1, 3, 1, 3)});
   files.refused.insert("stats_pilot.html");
   EXPECT_FALSE(dialog::RunPilotPass(state));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Access denied: stats_pilot.html|Error|warning"});
+  EXPECT_EQ(host.Messages(),
+            std::vector<std::string>{"Access denied: stats_pilot.html|Error|warning"});
   EXPECT_FALSE(FileExists("TopPts.txt"));
 }
 

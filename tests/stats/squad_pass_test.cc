@@ -356,20 +356,6 @@ class DialogSquadPassTest : public ::testing::Test {
     state.settings.Output.HTMLGroup = true;
   }
 
-  std::vector<std::string> Captions() const {
-    std::vector<std::string> captions;
-    for (const std::string& call : host.calls)
-      if (call.starts_with("caption ")) captions.push_back(call.substr(8));
-    return captions;
-  }
-
-  std::vector<std::string> Messages() const {
-    std::vector<std::string> messages;
-    for (const std::string& call : host.calls)
-      if (call.starts_with("message ")) messages.push_back(call.substr(8));
-    return messages;
-  }
-
   bool DirectoryIsEmpty() const { return std::filesystem::is_empty(dir.path()); }
 
   TempDir dir;
@@ -421,8 +407,8 @@ TEST_F(DialogSquadPassTest, BuildsWritesAndClearsEachListInItsOwnOrder) {
     EXPECT_TRUE(FileExists(file + ".txt")) << file;
     EXPECT_TRUE(FileExists(file + ".html")) << file;
   }
-  EXPECT_EQ(Captions(), expected);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(host.Captions(), expected);
+  EXPECT_TRUE(host.Messages().empty());
   EXPECT_EQ(state.top_list.Count(), 0u);
   // Idle has members but no score: the members list is its only one.
   const std::string members = ReadFile("Members_Sq.txt");
@@ -483,9 +469,9 @@ TEST_F(DialogSquadPassTest, AShortScoreRecordStopsThePassAfterAddingTheWholeReco
 
   EXPECT_FALSE(dialog::RunSquadPass(state));
 
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Malformed score record|Data Error|error"});
+  EXPECT_EQ(host.Messages(), std::vector<std::string>{"Malformed score record|Data Error|error"});
   EXPECT_EQ(Figures(state.Squads.Get(1)), "M2 K10 D8 KP800.0 FP100.0");
-  EXPECT_EQ(Captions(), std::vector<std::string>{"Rankmere: Computing Squad Stats ..."});
+  EXPECT_EQ(host.Captions(), std::vector<std::string>{"Rankmere: Computing Squad Stats ..."});
   EXPECT_TRUE(DirectoryIsEmpty());
 }
 
@@ -500,7 +486,8 @@ TEST_F(DialogSquadPassTest, AScoreFileOrGroupPageThatCannotBeOpenedFailsThePass)
   SetTwoSquadScores();
   files.refused.insert("stats_squad.html");
   EXPECT_FALSE(dialog::RunSquadPass(state));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Access denied: stats_squad.html|Error|warning"});
+  EXPECT_EQ(host.Messages(),
+            std::vector<std::string>{"Access denied: stats_squad.html|Error|warning"});
   EXPECT_TRUE(DirectoryIsEmpty());
 }
 

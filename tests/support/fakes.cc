@@ -19,6 +19,20 @@ void RecordingHost::ShowMessage(std::string_view text, std::string_view caption,
                   (icon == MessageIcon::kError ? "error" : "warning"));
 }
 
+std::vector<std::string> RecordingHost::Captions() const {
+  std::vector<std::string> captions;
+  for (const std::string& call : calls)
+    if (call.starts_with("caption ")) captions.push_back(call.substr(8));
+  return captions;
+}
+
+std::vector<std::string> RecordingHost::Messages() const {
+  std::vector<std::string> messages;
+  for (const std::string& call : calls)
+    if (call.starts_with("message ")) messages.push_back(call.substr(8));
+  return messages;
+}
+
 size_t MemoryDatFile::Read(void* buffer, size_t size) {
   const size_t n = std::min(size, bytes_.size() - offset_);
   std::memcpy(buffer, bytes_.data() + offset_, n);

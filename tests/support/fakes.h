@@ -46,6 +46,10 @@ class RecordingHost : public DialogHost {
   void SetBar(int position) override;
   void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
 
+  // The calls of one kind, in order, without their "caption " or "message " word.
+  std::vector<std::string> Captions() const;
+  std::vector<std::string> Messages() const;
+
   std::vector<std::string> calls;
   std::vector<int> bars;  // every bar position set, in order
 };
