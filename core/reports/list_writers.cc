@@ -257,11 +257,25 @@ void GroupPage::EndGroupPage(const ListReport& report) {
   CloseReportFile(report.host, file_, name_);
 }
 
-void WriteListForms(const ListReport& report, const ExtractSettings::OutputSection& output,
-                    const TopList& list, GroupPage& group, StatKind kind) {
-  if (output.Text) WriteTextList(report, list, kind);
-  if (output.HTML) WriteHtmlList(report, list, kind);
-  if (output.HTMLGroup) group.WriteGroupSection(report, list, kind);
+bool RunListPass(DialogState& state, StatSubject subject, const StatOrder& order,
+                 const std::function<bool(StatKind)>& collect) {
+  const ExtractSettings::OutputSection& output = state.settings.Output;
+  const ListReport report{state.host, state.clock, state.settings.General.ScoreID,
+                          state.settings.General.TopX};
+  GroupPage group;
+  if (output.HTMLGroup && !group.BeginGroupPage(state.files, report, state.settings, subject))
+    return false;
+  for (StatKind kind : order) {
+    if (!Stat(kind).enabled(state.settings)) continue;
+    if (collect(kind)) {
+      if (output.Text) WriteTextList(report, state.top_list, kind);
+      if (output.HTML) WriteHtmlList(report, state.top_list, kind);
+      if (output.HTMLGroup) group.WriteGroupSection(report, state.top_list, kind);
+    }
+    state.top_list.ClearTopList();
+  }
+  if (output.HTMLGroup) group.EndGroupPage(report);
+  return true;
 }
 
 }  // namespace dialog

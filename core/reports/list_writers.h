@@ -69,9 +69,11 @@ class GroupPage {
   std::string name_;
 };
 
-// Writes the finished list in every enabled form; `group` is open when grouped pages are on.
-void WriteListForms(const ListReport& report, const ExtractSettings::OutputSection& output,
-                    const TopList& list, GroupPage& group, StatKind kind);
+// Builds every enabled statistic of `order` with `collect`, writes each list that it built in
+// every enabled form inside the subject's grouped page, and empties the list after each. False
+// when the grouped page cannot be created (shown to the user).
+bool RunListPass(DialogState& state, StatSubject subject, const StatOrder& order,
+                 const std::function<bool(StatKind)>& collect);
 
 }  // namespace dialog
 }  // namespace zs

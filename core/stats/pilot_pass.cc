@@ -77,23 +77,11 @@ bool RunPilotPass(DialogState& state) {
   std::unique_ptr<DatFile> scores =
       OpenFileOrWarn(state.files, state.settings.General.DatScore, state.host);
   if (!scores) return false;
-  const ExtractSettings::OutputSection& output = state.settings.Output;
-  const ListReport report{state.host, state.clock, state.settings.General.ScoreID,
-                          state.settings.General.TopX};
-  GroupPage group;
-  if (output.HTMLGroup &&
-      !group.BeginGroupPage(state.files, report, state.settings, StatSubject::kPilot))
-    return false;
-  for (StatKind kind : kDialogPilotOrder) {
-    if (!Stat(kind).enabled(state.settings)) continue;
+  // A malformed score file spoils only the list being read; the next one reads the file again.
+  return RunListPass(state, StatSubject::kPilot, kDialogPilotOrder, [&](StatKind kind) {
     scores->SeekToStart();
-    // A malformed score file spoils only this list; the next one reads the file again.
-    if (CollectPilotList(state, *scores, kind))
-      WriteListForms(report, output, state.top_list, group, kind);
-    state.top_list.ClearTopList();
-  }
-  if (output.HTMLGroup) group.EndGroupPage(report);
-  return true;
+    return CollectPilotList(state, *scores, kind);
+  });
 }
 
 }  // namespace dialog

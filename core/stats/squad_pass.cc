@@ -121,21 +121,10 @@ void CollectSquadList(DialogState& state, StatKind kind) {
 
 bool RunSquadPass(DialogState& state) {
   if (!AggregateSquads(state)) return false;
-  const ExtractSettings::OutputSection& output = state.settings.Output;
-  const ListReport report{state.host, state.clock, state.settings.General.ScoreID,
-                          state.settings.General.TopX};
-  GroupPage group;
-  if (output.HTMLGroup &&
-      !group.BeginGroupPage(state.files, report, state.settings, StatSubject::kSquad))
-    return false;
-  for (StatKind kind : kDialogSquadOrder) {
-    if (!Stat(kind).enabled(state.settings)) continue;
+  return RunListPass(state, StatSubject::kSquad, kDialogSquadOrder, [&](StatKind kind) {
     CollectSquadList(state, kind);
-    WriteListForms(report, output, state.top_list, group, kind);
-    state.top_list.ClearTopList();
-  }
-  if (output.HTMLGroup) group.EndGroupPage(report);
-  return true;
+    return true;
+  });
 }
 
 }  // namespace dialog
