@@ -37,8 +37,9 @@ std::tm LocalTime(int64_t seconds) {
 std::string ShortDateText(int64_t seconds) {
   const std::tm local = LocalTime(seconds);
   char text[64];
+  // Years before 1900 have a negative tm_year; the two digits are those of the year itself.
   std::snprintf(text, sizeof text, "%02d/%02d/%02d", local.tm_mon + 1, local.tm_mday,
-                local.tm_year % 100);
+                ((local.tm_year + 1900) % 100 + 100) % 100);
   return text;
 }
 
