@@ -253,8 +253,8 @@ void GroupPage::WriteGroupSection(const ListReport& report, const TopList& list,
   file_.Write("</TABLE>\n\n<P>\n\n<A HREF=\"" + name_ + "#Top\">Back to top</A>");
 }
 
-void GroupPage::EndGroupPage(const ListReport& report) {
-  CloseReportFile(report.host, file_, name_);
+bool GroupPage::EndGroupPage(const ListReport& report) {
+  return CloseReportFile(report.host, file_, name_);
 }
 
 bool RunListPass(DialogState& state, StatSubject subject, const StatOrder& order,
@@ -274,8 +274,7 @@ bool RunListPass(DialogState& state, StatSubject subject, const StatOrder& order
     }
     state.top_list.ClearTopList();
   }
-  if (output.HTMLGroup) group.EndGroupPage(report);
-  return true;
+  return !output.HTMLGroup || group.EndGroupPage(report);
 }
 
 }  // namespace dialog

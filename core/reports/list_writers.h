@@ -62,7 +62,8 @@ class GroupPage {
   bool BeginGroupPage(DialogFiles& files, const ListReport& report, const ExtractSettings& settings,
                       StatSubject subject);
   void WriteGroupSection(const ListReport& report, const TopList& list, StatKind kind);
-  void EndGroupPage(const ListReport& report);
+  // False when the page did not reach the disk whole (shown to the user).
+  bool EndGroupPage(const ListReport& report);
 
  private:
   TextFile file_;
@@ -71,7 +72,8 @@ class GroupPage {
 
 // Builds every enabled statistic of `order` with `collect`, writes each list that it built in
 // every enabled form inside the subject's grouped page, and empties the list after each. False
-// when the grouped page cannot be created (shown to the user).
+// when the grouped page cannot be created or written (shown to the user): a failed write counts
+// as a page that could not be opened, so the later passes do not run.
 bool RunListPass(DialogState& state, StatSubject subject, const StatOrder& order,
                  const std::function<bool(StatKind)>& collect);
 

@@ -109,9 +109,10 @@ bool OpenReportFile(DialogHost& host, TextFile& file, const std::string& name) {
   return true;
 }
 
-void CloseReportFile(DialogHost& host, TextFile& file, const std::string& name) {
-  if (!file.Close())
-    host.ShowMessage("Unable to write output file " + name + ".", "Error", MessageIcon::kError);
+bool CloseReportFile(DialogHost& host, TextFile& file, const std::string& name) {
+  if (file.Close()) return true;
+  host.ShowMessage("Unable to write output file " + name + ".", "Error", MessageIcon::kError);
+  return false;
 }
 
 std::string RunDateText(const Clock& clock) { return ShortDateTimeText(clock.Now()); }

@@ -60,8 +60,9 @@ namespace dialog {
 // Creates the file; when that fails shows "Unable to open output file %s." and returns false.
 // Otherwise the progress window announces the file.
 bool OpenReportFile(DialogHost& host, TextFile& file, const std::string& name);
-// Closes the file; a write that failed is shown as "Unable to write output file %s.".
-void CloseReportFile(DialogHost& host, TextFile& file, const std::string& name);
+// Closes the file; a write that failed is shown as "Unable to write output file %s." and gives
+// false.
+bool CloseReportFile(DialogHost& host, TextFile& file, const std::string& name);
 
 // MM/DD/YY HH:MM:SS in local time.
 std::string RunDateText(const Clock& clock);

@@ -488,7 +488,7 @@ TEST_F(ListWritersTest, DialogWriteFailureAfterOpeningIsShownAndTheRunGoesOn) {
   testing::MemoryDialogFiles files;
   dialog::GroupPage page;
   ASSERT_TRUE(page.BeginGroupPage(files, report, state.settings, StatSubject::kPilot));
-  page.EndGroupPage(report);
+  EXPECT_FALSE(page.EndGroupPage(report));  // the pass stops: later passes do not run
 
   std::vector<std::string> messages;
   for (const std::string& call : host.calls)
