@@ -43,6 +43,11 @@ std::string ShortDateText(int64_t seconds) {
   return text;
 }
 
+LocalDate LocalDateOf(int64_t seconds) {
+  const std::tm local = LocalTime(seconds);
+  return LocalDate{local.tm_year + 1900, local.tm_mon, local.tm_mday};
+}
+
 std::string ShortDateTimeText(int64_t seconds) {
   const std::tm local = LocalTime(seconds);
   char text[64];

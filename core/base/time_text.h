@@ -14,4 +14,12 @@ std::string AsctimeText(int64_t seconds);
 std::string ShortDateText(int64_t seconds);
 std::string ShortDateTimeText(int64_t seconds);
 
+// The local calendar date of a moment: the four-digit year, the month (0 for January) and the day.
+struct LocalDate {
+  int year;
+  int month;
+  int day;
+};
+LocalDate LocalDateOf(int64_t seconds);
+
 }  // namespace zs

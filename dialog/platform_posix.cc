@@ -1,0 +1,106 @@
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "dialog/platform.h"
+
+namespace zs::dialog {
+namespace {
+
+class PosixDatFile : public DatFile {
+ public:
+  PosixDatFile(int fd, uint64_t length) : fd_(fd), length_(length) {}
+  ~PosixDatFile() override { close(fd_); }
+  PosixDatFile(const PosixDatFile&) = delete;
+  PosixDatFile& operator=(const PosixDatFile&) = delete;
+
+  uint64_t Length() override { return length_; }
+
+  size_t Read(void* buffer, size_t size) override {
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t n = read(fd_, static_cast<char*>(buffer) + done, size - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    return done;
+  }
+
+  void SeekToStart() override { lseek(fd_, 0, SEEK_SET); }
+
+ private:
+  int fd_;
+  uint64_t length_;
+};
+
+}  // namespace
+
+unsigned FileExceptionCause(int errno_value) {
+  switch (errno_value) {
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return 5;
+    case EBADF:
+      return 6;
+    case EBUSY:
+    case ETXTBSY:
+      return 11;
+    case ENOSPC:
+    case EDQUOT:
+      return 13;
+    default:
+      return 1;
+  }
+}
+
+std::unique_ptr<DatFile> SystemDialogFiles::OpenForReading(const std::string& path,
+                                                           unsigned& cause) {
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    cause = FileExceptionCause(errno);
+    return nullptr;
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    cause = 5;
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return std::make_unique<PosixDatFile>(fd, static_cast<uint64_t>(info.st_size));
+}
+
+bool SystemDialogFiles::CreateText(const std::string& path, TextFile& file, unsigned& cause) {
+  errno = 0;
+  if (file.Create(path)) return true;
+  cause = FileExceptionCause(errno);
+  return false;
+}
+
+bool EnterFolderOf(const std::string& path) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) return true;
+  std::error_code error;
+  std::filesystem::current_path(folder, error);
+  return !error;
+}
+
+}  // namespace zs::dialog
