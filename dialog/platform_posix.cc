@@ -75,7 +75,9 @@ std::unique_ptr<DatFile> SystemDialogFiles::OpenForReading(const std::string& pa
   // Without O_NONBLOCK, opening a FIFO would wait for a writer.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    cause = FileExceptionCause(errno);
+    // open() refuses a socket, and a device without its driver, with ENXIO: neither is a
+    // regular file, so both are access denied like a folder or a FIFO.
+    cause = errno == ENXIO ? 5 : FileExceptionCause(errno);
     return nullptr;
   }
   struct stat info;

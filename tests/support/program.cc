@@ -49,4 +49,6 @@ ProgramResult RunProgram(const ProgramRun& run) {
 
 std::string TallyhawkPath() { return ZS_TALLYHAWK_PATH; }
 
+std::string RankmereRunPath() { return ZS_RANKMERE_RUN_PATH; }
+
 }  // namespace zs::testing

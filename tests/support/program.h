@@ -24,4 +24,7 @@ ProgramResult RunProgram(const ProgramRun& run);
 // Path of the built tallyhawk, set by the build.
 std::string TallyhawkPath();
 
+// Path of the built headless driver of the dialog program, set by the build.
+std::string RankmereRunPath();
+
 }  // namespace zs::testing

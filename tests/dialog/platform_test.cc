@@ -1,0 +1,148 @@
+#include "dialog/platform.h"
+
+#include <errno.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/base/text_file.h"
+#include "tests/support/scoped_state.h"
+#include "tests/support/temp_dir.h"
+
+namespace zs::dialog {
+namespace {
+
+using testing::TempDir;
+using testing::WriteFile;
+
+TEST(FileExceptionCauseTest, ErrnoValuesMapToTheCausesOfAFailedOpen) {
+  const struct {
+    int error;
+    unsigned cause;
+  } cases[] = {
+      {ENOENT, 2},  {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3},  {EINVAL, 3},
+      {EMFILE, 4},  {ENFILE, 4},  {EACCES, 5},       {EPERM, 5},  {EROFS, 5},
+      {EISDIR, 5},  {EBADF, 6},   {EBUSY, 11},       {ETXTBSY, 11}, {ENOSPC, 13},
+      {EDQUOT, 13}, {EIO, 1},     {EAGAIN, 1},       {EEXIST, 1}, {0, 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileExceptionCause(c.error), c.cause) << c.error;
+}
+
+class SystemDialogFilesTest : public ::testing::Test {
+ protected:
+  // A listening-less UNIX socket bound at `path`; false when it cannot be made.
+  static bool MakeSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    path.copy(address.sun_path, path.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);  // the socket file stays
+    return bound;
+  }
+
+  TempDir dir;
+  SystemDialogFiles files;
+};
+
+TEST_F(SystemDialogFilesTest, ARegularFileIsMeasuredReadInPiecesAndRewound) {
+  WriteFile(dir / "data.dat", "abcdefghij");
+  std::filesystem::create_symlink("data.dat", dir / "link.dat");
+  unsigned cause = 0;
+  std::unique_ptr<DatFile> file = files.OpenForReading(dir / "link.dat", cause);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->Length(), 10u);
+  char buffer[8] = {};
+  EXPECT_EQ(file->Read(buffer, 4), 4u);
+  EXPECT_EQ(std::string(buffer, 4), "abcd");
+  EXPECT_EQ(file->Read(buffer, 8), 6u);
+  EXPECT_EQ(std::string(buffer, 6), "efghij");
+  EXPECT_EQ(file->Read(buffer, 8), 0u);
+  file->SeekToStart();
+  EXPECT_EQ(file->Read(buffer, 2), 2u);
+  EXPECT_EQ(std::string(buffer, 2), "ab");
+}
+
+TEST_F(SystemDialogFilesTest, OnlyRegularFilesOpenForReading) {
+  WriteFile(dir / "data.dat", "x");
+  std::filesystem::create_directory(dir / "folder");
+  // Nobody writes to the FIFO: an open that waits for a writer would hang here.
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("loop", dir / "loop");
+  ASSERT_TRUE(MakeSocket(dir / "socket"));
+  const struct {
+    const char* name;
+    std::string path;
+    unsigned cause;
+  } cases[] = {
+      {"missing file", dir / "missing.dat", 2},
+      {"folder", dir / "folder", 5},
+      {"FIFO", dir / "fifo", 5},
+      {"device", "/dev/null", 5},
+      {"socket", dir / "socket", 5},  // which open() itself refuses
+      {"path through a regular file", dir / "data.dat/inner.dat", 3},
+      {"link to itself", dir / "loop", 3},
+      {"name too long", dir / std::string(300, 'n'), 3},
+  };
+  for (const auto& c : cases) {
+    unsigned cause = 0;
+    EXPECT_EQ(files.OpenForReading(c.path, cause), nullptr) << c.name;
+    EXPECT_EQ(cause, c.cause) << c.name;
+  }
+}
+
+TEST_F(SystemDialogFilesTest, TextFileThatCannotBeCreatedGivesItsCause) {
+  WriteFile(dir / "data.dat", "x");
+  std::filesystem::create_directory(dir / "Usage.txt");
+  const struct {
+    const char* name;
+    std::string path;
+    unsigned cause;
+  } cases[] = {
+      {"folder in the way", dir / "Usage.txt", 5},
+      {"missing folder", dir / "missing/Usage.txt", 2},
+      {"path through a regular file", dir / "data.dat/Usage.txt", 3},
+  };
+  for (const auto& c : cases) {
+    TextFile file;
+    unsigned cause = 0;
+    EXPECT_FALSE(files.CreateText(c.path, file, cause)) << c.name;
+    EXPECT_EQ(cause, c.cause) << c.name;
+  }
+}
+
+TEST_F(SystemDialogFilesTest, TextFileInAReadOnlyFolderIsAccessDenied) {
+  const std::string folder = dir / "locked";
+  std::filesystem::create_directory(folder);
+  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  if (access(folder.c_str(), W_OK) == 0)
+    GTEST_SKIP() << "the folder stays writable for this user (root): nothing to refuse";
+  TextFile file;
+  unsigned cause = 0;
+  EXPECT_FALSE(files.CreateText(folder + "/TopPts.txt", file, cause));
+  EXPECT_EQ(cause, 5u);
+}
+
+TEST(EnterFolderOfTest, EntersTheFolderOfAPathAndStaysForABareName) {
+  TempDir dir;
+  const std::filesystem::path start = std::filesystem::current_path();
+  testing::ScopedCurrentDirectory back{start.string()};
+  std::filesystem::create_directory(dir / "zone");
+  EXPECT_TRUE(EnterFolderOf("score.dat"));
+  EXPECT_EQ(std::filesystem::current_path(), start);
+  EXPECT_FALSE(EnterFolderOf(dir / "gone/score.dat"));
+  EXPECT_EQ(std::filesystem::current_path(), start);
+  EXPECT_TRUE(EnterFolderOf(dir / "zone/score.dat"));
+  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir / "zone"));
+}
+
+}  // namespace
+}  // namespace zs::dialog
