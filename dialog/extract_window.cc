@@ -30,8 +30,9 @@ std::string Bytes(const QString& text) { return text.toLocal8Bit().toStdString()
 }  // namespace
 
 ExtractWindow::ExtractWindow(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
+    // A top-level window rather than a dialog window, so that the task bar shows it.
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   WindowSystem& window_system = *this;
   logic_ = std::make_unique<ExtractDialog>(window_system, clock_, files_);
   setFont(DialogFont());
