@@ -1,0 +1,473 @@
+#include "dialog/extract_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDate>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dialog/controls.h"
+#include "dialog/dialog_units.h"
+#include "dialog/progress_window.h"
+#include "tests/support/scoped_state.h"
+#include "tests/support/temp_dir.h"
+#include "tools/zonegen/sample_zone.h"
+
+// Readable failure messages for the Qt values the tests compare.
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+void PrintTo(const QSize& size, std::ostream* out) { *out << size.width() << "x" << size.height(); }
+void PrintTo(const QRect& rect, std::ostream* out) {
+  *out << rect.x() << "," << rect.y() << " ";
+  PrintTo(rect.size(), out);
+}
+
+namespace zs::dialog {
+namespace {
+
+using testing::ReadFile;
+using testing::ScopedCurrentDirectory;
+using testing::TempDir;
+using testing::WriteFile;
+
+QString Q(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// What a window opened over the dialog showed.
+struct Popup {
+  std::string kind;  // "message box", "menu" or "dialog"
+  QString title;
+  QString text;  // a message box's text
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList labels;         // texts of the labels of a dialog
+  bool picture = false;       // a label of the dialog shows an image
+  QStringList items;          // a menu's items, a separator as "-"
+  bool modal_on_top = false;  // the active modal widget while its own event loop ran
+};
+
+// Records every modal window and popup menu that opens, and closes it from its own event loop,
+// so that a box the test did not expect fails the test instead of waiting for a click forever.
+// It also records the progress window's captions.
+class PopupWatcher : public QObject {
+ public:
+  PopupWatcher() { qApp->installEventFilter(this); }
+  ~PopupWatcher() override { qApp->removeEventFilter(this); }
+
+  std::vector<Popup> popups;
+  QStringList captions;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (!object->isWidgetType()) return false;
+    auto* window = static_cast<QWidget*>(object);
+    if (!window->isWindow()) return false;
+    if (auto* progress = dynamic_cast<ProgressWindow*>(window)) {
+      if (event->type() == QEvent::WindowTitleChange) captions << progress->windowTitle();
+      return false;
+    }
+    if (event->type() != QEvent::Show) return false;
+    if (window->windowType() != Qt::Popup && !window->isModal()) return false;
+    popups.push_back(Describe(window));
+    const size_t index = popups.size() - 1;
+    QTimer::singleShot(0, window, [this, window, index] {
+      popups[index].modal_on_top = QApplication::activeModalWidget() == window;
+      if (auto* dialog = qobject_cast<QDialog*>(window)) {
+        dialog->reject();
+      } else {
+        window->close();
+      }
+    });
+    return false;
+  }
+
+ private:
+  static Popup Describe(QWidget* window) {
+    Popup popup;
+    popup.title = window->windowTitle();
+    if (auto* box = qobject_cast<QMessageBox*>(window)) {
+      popup.kind = "message box";
+      popup.text = box->text();
+      popup.icon = box->icon();
+    } else if (auto* menu = qobject_cast<QMenu*>(window)) {
+      popup.kind = "menu";
+      for (QAction* action : menu->actions())
+        popup.items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    } else {
+      popup.kind = "dialog";
+      for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty()) popup.labels << label->text();
+        if (!label->pixmap().isNull()) popup.picture = true;
+      }
+    }
+    return popup;
+  }
+};
+
+std::string Kinds(const std::vector<Popup>& popups) {
+  std::string kinds;
+  for (const Popup& popup : popups) kinds += popup.kind + "; ";
+  return kinds;
+}
+
+bool IsFocusable(ControlKind kind) {
+  return kind != ControlKind::kGroupBox && kind != ControlKind::kLabel;
+}
+
+// Every test works in a folder of its own, where whatever the dialog writes lands.
+class ExtractWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Show(window); }
+
+  static void Show(ExtractWindow& dialog) {
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  }
+
+  template <class W>
+  static W* Get(ExtractWindow& dialog, ControlId id) {
+    auto* widget = qobject_cast<W*>(dialog.Widget(id));
+    if (widget == nullptr)
+      throw std::runtime_error("no such widget for control " + std::to_string(id));
+    return widget;
+  }
+  QLineEdit* Edit(ControlId id) { return Get<QLineEdit>(window, id); }
+  QRadioButton* Radio(ControlId id) { return Get<QRadioButton>(window, id); }
+
+  static void Type(QLineEdit* edit, const char* text) {
+    edit->clear();
+    QTest::keyClicks(edit, text);
+  }
+
+  std::vector<std::string> FilesHere() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  TempDir dir;
+  ScopedCurrentDirectory cwd{dir.path()};
+  PopupWatcher watcher;
+  ExtractWindow window;
+};
+
+TEST_F(ExtractWindowTest, BuildsEveryControlOfTheTableInItsPlace) {
+  const DialogUnits units(window.font());
+  EXPECT_EQ(window.windowTitle(), "Subspace Rankmere v1.46");
+  EXPECT_EQ(window.size(), units.Size(kDialogSize));
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+
+  const QList<QWidget*> children = window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (const Control& row : Controls()) {
+    SCOPED_TRACE(::testing::Message() << "control " << row.id << " \"" << row.text << "\"");
+    const QString text = Q(row.text);
+    const QRect place = units.Rect(row.rect);
+    if (row.id == kNoId) {
+      const bool found = std::any_of(children.begin(), children.end(), [&](QWidget* child) {
+        if (child->geometry() != place) return false;
+        if (auto* group = qobject_cast<QGroupBox*>(child))
+          return row.kind == ControlKind::kGroupBox && group->title() == text;
+        auto* label = qobject_cast<QLabel*>(child);
+        return row.kind == ControlKind::kLabel && label != nullptr && label->text() == text &&
+               (label->alignment() & Qt::AlignHorizontal_Mask) ==
+                   (row.left_aligned ? Qt::AlignLeft : Qt::AlignRight);
+      });
+      EXPECT_TRUE(found);
+      continue;
+    }
+    QWidget* widget = window.Widget(row.id);
+    ASSERT_NE(widget, nullptr);
+    switch (row.kind) {
+      case ControlKind::kTextField:
+      case ControlKind::kNumberField:
+        EXPECT_NE(qobject_cast<QLineEdit*>(widget), nullptr);
+        break;
+      case ControlKind::kButton:
+      case ControlKind::kDefaultButton: {
+        auto* button = qobject_cast<QPushButton*>(widget);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), text);
+        EXPECT_EQ(button->isDefault(), row.kind == ControlKind::kDefaultButton);
+        break;
+      }
+      case ControlKind::kCheckBox:
+        ASSERT_NE(qobject_cast<QCheckBox*>(widget), nullptr);
+        EXPECT_EQ(qobject_cast<QCheckBox*>(widget)->text(), text);
+        break;
+      case ControlKind::kRadioButton:
+        ASSERT_NE(qobject_cast<QRadioButton*>(widget), nullptr);
+        EXPECT_EQ(qobject_cast<QRadioButton*>(widget)->text(), text);
+        break;
+      case ControlKind::kDropDownList: {
+        auto* list = qobject_cast<QComboBox*>(widget);
+        ASSERT_NE(list, nullptr);
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+        EXPECT_EQ(items.join(' '), "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec");
+        break;
+      }
+      case ControlKind::kGroupBox:
+      case ControlKind::kLabel:
+        ADD_FAILURE() << "a group box or label with an id";
+        break;
+    }
+    if (row.kind == ControlKind::kDropDownList) {
+      // The table gives the height with the list open; closed, it is as tall as the day field.
+      const QRect day = units.Rect(ControlOf(kSinceDay).rect);
+      EXPECT_EQ(widget->geometry(), QRect(place.topLeft(), QSize(place.width(), day.height())));
+    } else {
+      EXPECT_EQ(widget->geometry(), place);
+    }
+  }
+}
+
+TEST_F(ExtractWindowTest, StartsWithTheInitialValues) {
+  const QDate today = QDate::currentDate();
+  const struct {
+    ControlId id;
+    QString text;
+  } fields[] = {
+      {kUserDatabase, "user.dat"},
+      {kSquadDatabase, "squad.dat"},
+      {kScoreDatabase, "score.dat"},
+      {kScoreId, "0"},
+      {kTopX, "100"},
+      {kMinKills, "50"},
+      {kMinMembers, "5"},
+      {kLastDays, "30"},
+      {kSinceDay, "1"},
+      {kSinceYear, QString::number(today.year())},
+  };
+  for (const auto& field : fields) EXPECT_EQ(Edit(field.id)->text(), field.text) << field.id;
+
+  for (const Control& row : Controls()) {
+    if (row.kind != ControlKind::kCheckBox) continue;
+    const bool off_at_start = row.id == kHtml || row.id == kHtmlGroup;
+    EXPECT_EQ(Get<QCheckBox>(window, row.id)->isChecked(), !off_at_start) << row.id;
+  }
+  EXPECT_EQ(Get<QComboBox>(window, kSinceMonth)->currentIndex(), today.month() - 1);
+  EXPECT_TRUE(Radio(kLast)->isChecked());
+  EXPECT_FALSE(Radio(kSince)->isChecked());
+
+  for (const Control& row : Controls()) {
+    if (row.id == kNoId) continue;
+    const bool date_field = row.id == kSinceMonth || row.id == kSinceDay || row.id == kSinceYear;
+    EXPECT_EQ(window.Widget(row.id)->isEnabled(), !date_field) << row.id;
+  }
+}
+
+TEST_F(ExtractWindowTest, TabVisitsTheEnabledControlsInTheTableOrder) {
+  for (const bool since : {false, true}) {
+    SCOPED_TRACE(since ? "Since" : "Last");
+    if (since) QTest::mouseClick(Radio(kSince), Qt::LeftButton);
+    std::vector<ControlId> expected;
+    for (const Control& row : Controls())
+      if (IsFocusable(row.kind) && window.Widget(row.id)->isEnabled()) expected.push_back(row.id);
+    expected.push_back(expected.front());  // and round again
+
+    window.Widget(expected.front())->setFocus(Qt::TabFocusReason);
+    std::vector<ControlId> visited = {expected.front()};
+    while (visited.size() < expected.size()) {
+      QWidget* focus = window.focusWidget();
+      ASSERT_NE(focus, nullptr);
+      QTest::keyClick(focus, Qt::Key_Tab);
+      const auto row = std::find_if(Controls().begin(), Controls().end(), [&](const Control& c) {
+        return c.id != kNoId && window.Widget(c.id) == window.focusWidget();
+      });
+      visited.push_back(row == Controls().end() ? kNoId : row->id);
+    }
+    EXPECT_EQ(visited, expected);
+  }
+}
+
+TEST_F(ExtractWindowTest, PeriodButtonsSwitchTheFieldsAndKeepTheirValues) {
+  QComboBox* month = Get<QComboBox>(window, kSinceMonth);
+  QLineEdit* days = Edit(kLastDays);
+  QLineEdit* day = Edit(kSinceDay);
+  QLineEdit* year = Edit(kSinceYear);
+  Type(days, "45");
+
+  QTest::mouseClick(Radio(kSince), Qt::LeftButton);
+  EXPECT_TRUE(Radio(kSince)->isChecked());
+  EXPECT_FALSE(Radio(kLast)->isChecked());
+  EXPECT_FALSE(days->isEnabled());
+  EXPECT_TRUE(month->isEnabled());
+  EXPECT_TRUE(day->isEnabled());
+  EXPECT_TRUE(year->isEnabled());
+
+  const int other_month = (month->currentIndex() + 5) % 12;
+  month->setCurrentIndex(other_month);
+  Type(day, "17");
+  Type(year, "2001");
+
+  QTest::mouseClick(Radio(kLast), Qt::LeftButton);
+  EXPECT_TRUE(Radio(kLast)->isChecked());
+  EXPECT_FALSE(Radio(kSince)->isChecked());
+  EXPECT_TRUE(days->isEnabled());
+  EXPECT_FALSE(month->isEnabled());
+  EXPECT_FALSE(day->isEnabled());
+  EXPECT_FALSE(year->isEnabled());
+
+  EXPECT_EQ(days->text(), "45");
+  EXPECT_EQ(month->currentIndex(), other_month);
+  EXPECT_EQ(day->text(), "17");
+  EXPECT_EQ(year->text(), "2001");
+}
+
+TEST_F(ExtractWindowTest, EnterRunsAnExtractionWithTheTypedScoreId) {
+  SampleZoneOptions options;
+  options.pilots = 60;
+  options.squads = 6;
+  options.scores = 200;
+  options.score_ids = 2;
+  const SampleZone zone = MakeSampleZone(options);
+  WriteFile(dir / "user.dat", zone.users);
+  WriteFile(dir / "squad.dat", zone.squads);
+  WriteFile(dir / "score.dat", zone.scores);
+  const std::string score_id = std::to_string(zone.score_ids.back());
+
+  QLineEdit* field = Edit(kScoreId);
+  Type(field, score_id.c_str());
+  QTest::keyClick(field, Qt::Key_Return);
+
+  EXPECT_TRUE(watcher.popups.empty()) << Kinds(watcher.popups);
+  EXPECT_EQ(window.progress_window(), nullptr);
+  ASSERT_GE(watcher.captions.size(), 3);
+  EXPECT_EQ(watcher.captions[0], "Rankmere: Working ...");
+  EXPECT_EQ(watcher.captions[1], "Rankmere: Loading Squads ...");
+  EXPECT_EQ(watcher.captions[2], "Rankmere: Loading Pilots ...");
+
+  EXPECT_NE(ReadFile(dir / "TopPts.txt").find("ScoreID: \t" + score_id + "\r\n"),
+            std::string::npos);
+  EXPECT_NE(ReadFile(dir / "TopPts_Sq.txt").find("ScoreID: \t" + score_id + "\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(testing::FileExists(dir / "Usage.txt"));
+  for (const std::string& name : FilesHere())
+    EXPECT_FALSE(name.ends_with(".html")) << name << ": only Plaintext is checked at start";
+}
+
+TEST_F(ExtractWindowTest, RefusedNumberIsExplainedAndGetsTheFocus) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<ControlId, const char*>> typed;
+    QString message;
+    ControlId focus;
+  } cases[] = {
+      {"ScoreID 0 at start", {}, "Please enter a whole number between 1 and 32767.", kScoreId},
+      {"not a number", {{kScoreId, "+3"}}, "Please enter a whole number.", kScoreId},
+      {"TopX out of range",
+       {{kScoreId, "3"}, {kTopX, "1001"}},
+       "Please enter a whole number between 1 and 1000.",
+       kTopX},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    watcher.popups.clear();
+    ExtractWindow dialog;
+    Show(dialog);
+    for (const auto& [id, text] : c.typed) Type(Get<QLineEdit>(dialog, id), text);
+    QWidget* elsewhere = dialog.Widget(kUserDatabase);
+    elsewhere->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(elsewhere, Qt::Key_Return);
+
+    ASSERT_EQ(watcher.popups.size(), 1u) << Kinds(watcher.popups);
+    const Popup& box = watcher.popups[0];
+    EXPECT_EQ(box.kind, "message box");
+    EXPECT_EQ(box.text, c.message);
+    EXPECT_EQ(box.title, "Rankmere");
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_TRUE(box.modal_on_top);
+    EXPECT_EQ(dialog.focusWidget(), dialog.Widget(c.focus));
+    EXPECT_TRUE(watcher.captions.isEmpty()) << "no extraction starts";
+    EXPECT_TRUE(dialog.isVisible());
+  }
+  EXPECT_TRUE(FilesHere().empty());
+}
+
+TEST_F(ExtractWindowTest, EscapeCloseBoxAndDoneEndTheDialog) {
+  const struct {
+    const char* name;
+    std::function<void(ExtractWindow&)> act;
+    int result;
+  } cases[] = {
+      {"Escape", [](ExtractWindow& w) { QTest::keyClick(w.Widget(kScoreId), Qt::Key_Escape); },
+       QDialog::Rejected},
+      {"close box", [](ExtractWindow& w) { w.close(); }, QDialog::Rejected},
+      {"Done", [](ExtractWindow& w) { QTest::mouseClick(w.Widget(kDone), Qt::LeftButton); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExtractWindow dialog;
+    Show(dialog);
+    dialog.setResult(42);
+    c.act(dialog);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), c.result);
+  }
+  EXPECT_TRUE(watcher.popups.empty()) << "no confirmation is asked";
+}
+
+TEST_F(ExtractWindowTest, ContextMenuOpensTheAboutBox) {
+  const struct {
+    const char* name;
+    std::function<void()> open;
+  } routes[] = {
+      {"right-click",
+       [this] {
+         const QPoint background(2, 2);
+         QContextMenuEvent event(QContextMenuEvent::Mouse, background,
+                                 window.mapToGlobal(background));
+         QApplication::sendEvent(&window, &event);
+       }},
+      {"Alt+Space",
+       [this] { QTest::keyClick(window.Widget(kScoreId), Qt::Key_Space, Qt::AltModifier); }},
+  };
+  for (const auto& route : routes) {
+    SCOPED_TRACE(route.name);
+    // The offscreen platform leaves a closed menu the active window; a window manager would not.
+    Show(window);
+    watcher.popups.clear();
+    route.open();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(watcher.popups.size(), 1u);
+    EXPECT_EQ(watcher.popups[0].kind, "menu");
+    EXPECT_EQ(watcher.popups[0].items, QStringList({"-", "&About Rankmere..."}));
+  }
+
+  watcher.popups.clear();
+  const QList<QAction*> actions = window.context_menu().actions();
+  ASSERT_FALSE(actions.isEmpty());
+  actions.back()->trigger();
+  ASSERT_EQ(watcher.popups.size(), 1u);
+  const Popup& about = watcher.popups[0];
+  EXPECT_EQ(about.kind, "dialog");
+  EXPECT_EQ(about.title, "About Rankmere");
+  EXPECT_TRUE(about.labels.contains("Rankmere Version 1.46"))
+      << about.labels.join(", ").toStdString();
+  EXPECT_TRUE(about.picture);
+  EXPECT_TRUE(about.modal_on_top);
+}
+
+}  // namespace
+}  // namespace zs::dialog
