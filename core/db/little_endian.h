@@ -1,4 +1,4 @@
-// Explicit little-endian decoding of database fields, independent of the host's byte order.
+// Explicit little-endian loads and stores of database fields, independent of the host's byte order.
 #pragma once
 
 #include <cstdint>

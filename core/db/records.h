@@ -1,17 +1,19 @@
-// In-memory forms of one record of user.dat, squad.dat and score.dat, and their decoders.
-// A decoder reads exactly one record's bytes; fields the zone server keeps for itself are skipped.
+// In-memory forms of one record of user.dat, squad.dat and score.dat, with their decoders and
+// encoders. A decoder reads exactly one record's bytes and skips the fields the zone server keeps
+// for itself; an encoder writes exactly one record's bytes, with zeros in those fields.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "core/db/record_layout.h"
+
 namespace zs {
 
-inline constexpr size_t kPilotRecordSize = 196;
-inline constexpr size_t kSquadRecordSize = 72;
-inline constexpr size_t kScoreRecordSize = 28;
-inline constexpr size_t kNameFieldSize = 32;
+inline constexpr size_t kPilotRecordSize = pilot_layout::kSize;
+inline constexpr size_t kSquadRecordSize = squad_layout::kSize;
+inline constexpr size_t kScoreRecordSize = score_layout::kSize;
 
 // A 32-byte name field: the bytes before the first NUL, or all 32 when there is none.
 // Kept inline so that millions of records need no allocation of their own.
@@ -22,6 +24,8 @@ class NameText {
   explicit NameText(std::string_view text);  // at most 32 characters are kept
 
   std::string_view view() const { return std::string_view(bytes_, size_); }
+  // Writes the 32-byte field: the name, then NULs up to the end of the field.
+  void Encode(uint8_t* field) const;
   bool operator==(std::string_view other) const { return view() == other; }
 
  private:
@@ -62,5 +66,10 @@ struct ScoreRecord {
 PilotRecord DecodePilotRecord(const uint8_t* bytes);  // kPilotRecordSize bytes
 SquadRecord DecodeSquadRecord(const uint8_t* bytes);  // kSquadRecordSize bytes
 ScoreRecord DecodeScoreRecord(const uint8_t* bytes);  // kScoreRecordSize bytes
+
+// The accumulators of a squad are not part of squad.dat and are not written.
+void EncodePilotRecord(const PilotRecord& record, uint8_t* out);  // kPilotRecordSize bytes
+void EncodeSquadRecord(const SquadRecord& record, uint8_t* out);  // kSquadRecordSize bytes
+void EncodeScoreRecord(const ScoreRecord& record, uint8_t* out);  // kScoreRecordSize bytes
 
 }  // namespace zs

@@ -1,18 +1,19 @@
 #include "tools/zonegen/zone_writer.h"
 
 #include <algorithm>
+#include <span>
 
-#include "core/db/little_endian.h"
+#include "core/db/record_layout.h"
 
 namespace zs {
 namespace {
 
-void Put32(std::string& bytes, size_t offset, uint32_t value) {
-  EncodeFixed32(reinterpret_cast<uint8_t*>(bytes.data()) + offset, value);
-}
+uint8_t* Data(std::string& bytes) { return reinterpret_cast<uint8_t*>(bytes.data()); }
 
-void Put16(std::string& bytes, size_t offset, uint16_t value) {
-  EncodeFixed16(reinterpret_cast<uint8_t*>(bytes.data()) + offset, value);
+void Fill(std::string& bytes, std::span<const ByteSpan> unused, uint8_t filler) {
+  for (const ByteSpan& span : unused)
+    std::fill_n(bytes.begin() + static_cast<ptrdiff_t>(span.offset), span.size,
+                static_cast<char>(filler));
 }
 
 }  // namespace
@@ -29,31 +30,23 @@ std::string NameField(const std::string& name, const std::string& after_nul) {
 }
 
 std::string EncodePilotRecord(const PilotRecord& record, uint8_t filler) {
-  std::string bytes(kPilotRecordSize, static_cast<char>(filler));
-  Put32(bytes, 0, record.UserID);
-  bytes.replace(4, kNameFieldSize, NameField(std::string(record.Name.view())));
-  Put32(bytes, 164, record.SquadID);
-  Put32(bytes, 184, record.LastSeen);
-  Put32(bytes, 188, record.Created);
+  std::string bytes(kPilotRecordSize, '\0');
+  EncodePilotRecord(record, Data(bytes));
+  Fill(bytes, pilot_layout::kUnused, filler);
   return bytes;
 }
 
 std::string EncodeSquadRecord(const SquadRecord& record, uint8_t filler) {
-  std::string bytes(kSquadRecordSize, static_cast<char>(filler));
-  Put32(bytes, 0, record.SquadID);
-  bytes.replace(4, kNameFieldSize, NameField(std::string(record.Name.view())));
+  std::string bytes(kSquadRecordSize, '\0');
+  EncodeSquadRecord(record, Data(bytes));
+  Fill(bytes, squad_layout::kUnused, filler);
   return bytes;
 }
 
 std::string EncodeScoreRecord(const ScoreRecord& record, uint8_t filler) {
-  std::string bytes(kScoreRecordSize, static_cast<char>(filler));
-  Put32(bytes, 0, record.RecordNumber);
-  Put32(bytes, 4, record.ScoreID);
-  Put32(bytes, 8, record.UserID);
-  Put16(bytes, 14, record.Kills);
-  Put16(bytes, 16, record.Deaths);
-  Put32(bytes, 20, record.KillPoints);
-  Put32(bytes, 24, record.FlagPoints);
+  std::string bytes(kScoreRecordSize, '\0');
+  EncodeScoreRecord(record, Data(bytes));
+  Fill(bytes, score_layout::kUnused, filler);
   return bytes;
 }
 

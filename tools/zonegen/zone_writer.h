@@ -1,6 +1,6 @@
-// Encoders of the three database record layouts, for the sample-zone generator and the tests.
-// Fields the programs do not read are filled with `filler`, so that a reader that strays into
-// them shows up.
+// Whole records as byte strings, for the sample-zone generator and the tests. Unlike the encoders
+// of core/db/records.h, these fill the fields the zone server keeps for itself with `filler`, so
+// that a reader that strays into them shows up.
 #pragma once
 
 #include <cstdint>
