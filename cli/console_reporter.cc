@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "cli/whole_file.h"
 #include "core/base/time_text.h"
 
 namespace zs {
@@ -33,14 +34,7 @@ void ConsoleReporter::EchoText(std::string_view text) {
 void ConsoleReporter::FatalError(std::string_view text) {
   Message() << "ERROR: " << text << "\n";
   EchoMessage();
-  TextFile error_file;
-  if (error_file.Create(error_file_)) {
-    error_file.Write(AsctimeText(clock_.Now()));
-    error_file.Write("\n");
-    error_file.Write(text);
-    error_file.Write("\n\n");
-    error_file.Close();
-  }
+  WriteWholeFile(error_file_, AsctimeText(clock_.Now()) + "\n" + std::string(text) + "\n\n");
   EchoText("*** Error occurred, exiting.  (Logged to error file)\n");
   throw RunAborted{};
 }

@@ -5,21 +5,21 @@
 #include "cli/score_ids.h"
 #include "cli/settings_file.h"
 #include "core/db/database_loader.h"
-#include "core/stats/usage.h"
+#include "core/passes/usage_pass.h"
 
 namespace zs {
 
 std::string BuildDate() { return __DATE__; }
 
 Run::Run(RunOptions run_options, std::ostream& console, const Clock& run_clock)
-    : ConsoleOutput{ConsoleReporter(console, run_clock, run_options.Quiet, run_options.VeryQuiet)},
-      ConsoleState(console_reporter, run_clock),
-      options(std::move(run_options)) {}
+    : options_(std::move(run_options)),
+      reporter_(console, run_clock, options_.Quiet, options_.VeryQuiet),
+      state_(reporter_, run_clock) {}
 
 int Run::Execute() {
   try {
-    const std::string overlong = OverlongFileNameError(options);
-    if (!overlong.empty()) reporter.FatalError(overlong);
+    const std::string overlong = OverlongFileNameError(options_);
+    if (!overlong.empty()) reporter_.FatalError(overlong);
     StartRun();
     RunSteps();
   } catch (const RunAborted&) {
@@ -31,54 +31,55 @@ int Run::Execute() {
 }
 
 void Run::StartRun() {
-  reporter.ClearMessage();
-  if (!console_reporter.OpenLog(options.LogFileName)) {
-    reporter.Message() << "WARNING:  Unable to open log file '" << options.LogFileName
-                       << "', no log will be kept\n";
-    reporter.EchoMessage();
+  reporter_.ClearMessage();
+  if (!reporter_.OpenLog(options_.LogFileName)) {
+    reporter_.Message() << "WARNING:  Unable to open log file '" << options_.LogFileName
+                        << "', no log will be kept\n";
+    reporter_.EchoMessage();
   }
-  reporter.Message() << "Tallyhawk v" << kVersionMajor << "." << kVersionMinor << " Build "
-                     << BuildDate() << "\n";
-  reporter.EchoMessage();
-  reporter.EchoText("A command-line score extractor for Subspace, by Quillvane\n\n");
-  settings = LoadSettings(options.SettingsFileName, options.TemplateAllowed, reporter);
-  tables.Clear();
+  reporter_.Message() << "Tallyhawk v" << kVersionMajor << "." << kVersionMinor << " Build "
+                      << BuildDate() << "\n";
+  reporter_.EchoMessage();
+  reporter_.EchoText("A command-line score extractor for Subspace, by Quillvane\n\n");
+  state_.settings = LoadSettings(options_.SettingsFileName, options_.TemplateAllowed, reporter_);
+  state_.tables.Clear();
   // Only for its side effect: a missing map file is created from its template at every start.
-  CurrentScoreID = settings.General.ScoreID;
-  LookUpZoneDirectory(*this);
+  state_.CurrentScoreID = state_.settings.General.ScoreID;
+  LookUpZoneDirectory(options_.ZoneMapFileName, state_);
 }
 
 void Run::RunSteps() {
-  LoadDatabases(settings, tables, reporter);
-  reporter.EchoText("\n");
-  CollectScoreIds(*this);
-  if (!settings.Output.Directory.empty()) {
-    reporter.Message() << "Using output directory " << settings.Output.Directory << "\n";
-    reporter.EchoMessage();
+  LoadDatabases(state_.settings, state_.tables, reporter_);
+  reporter_.EchoText("\n");
+  CollectScoreIds(state_);
+  if (!state_.settings.Output.Directory.empty()) {
+    reporter_.Message() << "Using output directory " << state_.settings.Output.Directory << "\n";
+    reporter_.EchoMessage();
   }
-  if (!settings.Output.StyleSheet.empty()) {
-    reporter.Message() << "Style sheet defined: " << settings.Output.StyleSheet << "\n";
-    reporter.EchoMessage();
+  if (!state_.settings.Output.StyleSheet.empty()) {
+    reporter_.Message() << "Style sheet defined: " << state_.settings.Output.StyleSheet << "\n";
+    reporter_.EchoMessage();
   }
-  if (settings.Output.UseSubDir) {
-    reporter.EchoText("Using subdirectories\n");
-    CreateSubdirectories(*this);
+  if (state_.settings.Output.UseSubDir) {
+    reporter_.EchoText("Using subdirectories\n");
+    CreateSubdirectories(options_.ZoneMapFileName, state_);
   }
-  reporter.EchoText("\n");
-  for (uint32_t score_id : ScoreIdList) {
-    CurrentScoreID = score_id;
-    SubdirectoryPath = LookUpZoneDirectory(*this);
-    ProcessScoreId(*this);
+  reporter_.EchoText("\n");
+  for (uint32_t score_id : state_.ScoreIdList) {
+    state_.CurrentScoreID = score_id;
+    state_.SubdirectoryPath = LookUpZoneDirectory(options_.ZoneMapFileName, state_);
+    ProcessScoreId(state_);
   }
-  if (tables.Pilots.Size() > 0 && settings.AnyUsageFigure()) console::RunUsagePass(*this);
-  reporter.EchoText("\nScore extraction complete.\n\n");
+  if (state_.tables.Pilots.Size() > 0 && state_.settings.AnyUsageFigure())
+    console::RunUsagePass(state_);
+  reporter_.EchoText("\nScore extraction complete.\n\n");
 }
 
 void Run::EndRun() {
-  tables.Clear();
-  ScoreIdList.clear();
-  top_list.ClearTopList();
-  console_reporter.CloseLog();
+  state_.tables.Clear();
+  state_.ScoreIdList.clear();
+  state_.top_list.ClearTopList();
+  reporter_.CloseLog();
 }
 
 }  // namespace zs

@@ -11,31 +11,26 @@
 #include "cli/console_reporter.h"
 #include "core/base/clock.h"
 #include "core/base/extract_settings.h"
-#include "core/stats/console_state.h"
+#include "core/passes/console_state.h"
 
 namespace zs {
 
-// A composed subdirectory path is held in a 128-character field.
-inline constexpr size_t kMaxSubdirectoryPathLength = 127;
-
-// Constructed before the shared state, which refers to it.
-struct ConsoleOutput {
-  ConsoleReporter console_reporter;
-};
-
-class Run : private ConsoleOutput, public ConsoleState {
+class Run {
  public:
   Run(RunOptions options, std::ostream& console, const Clock& clock);
 
   // The whole run; returns the exit status (0, or 1 after a fatal error).
   int Execute();
 
-  const RunOptions options;
-
  private:
   void StartRun();
   void RunSteps();
   void EndRun();
+
+  const RunOptions options_;
+  // Declared, and so constructed, before the state, which reports through it.
+  ConsoleReporter reporter_;
+  ConsoleState state_;
 };
 
 // The banner's version and build date.

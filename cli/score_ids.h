@@ -1,26 +1,31 @@
 // Which score IDs a run processes, their output subdirectories, and the pass of one score ID.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
-#include "cli/run.h"
+#include "core/base/run_reporter.h"
+#include "core/passes/console_state.h"
 
 namespace zs {
 
-// Fills run.ScoreIdList: the configured score ID, or every score ID of a score whose pilot is
-// loaded.
-void CollectScoreIds(Run& run);
+// A composed subdirectory path is held in a 128-character field.
+inline constexpr size_t kMaxSubdirectoryPathLength = 127;
 
-// The subdirectory path of run.CurrentScoreID.
-std::string LookUpZoneDirectory(Run& run);
+// Fills state.ScoreIdList: the configured score ID, or every score ID of a score whose pilot is
+// loaded.
+void CollectScoreIds(ConsoleState& state);
+
+// The subdirectory path of state.CurrentScoreID by the zone map in `zone_map_file`.
+std::string LookUpZoneDirectory(const std::string& zone_map_file, ConsoleState& state);
 
 // Makes the last level of `path` or ends the run.
-void MakeSubdirectory(Run& run, const std::string& path);
+void MakeSubdirectory(RunReporter& reporter, const std::string& path);
 
-// Makes the subdirectory of every score ID in run.ScoreIdList.
-void CreateSubdirectories(Run& run);
+// Makes the subdirectory of every score ID in state.ScoreIdList.
+void CreateSubdirectories(const std::string& zone_map_file, ConsoleState& state);
 
-// The header and passes of run.CurrentScoreID.
-void ProcessScoreId(Run& run);
+// The header and passes of state.CurrentScoreID.
+void ProcessScoreId(ConsoleState& state);
 
 }  // namespace zs

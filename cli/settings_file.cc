@@ -2,102 +2,92 @@
 
 #include <fstream>
 #include <string_view>
+#include <variant>
 
 #include "cli/line_reader.h"
+#include "cli/whole_file.h"
 #include "core/base/text_file.h"
 
 namespace zs {
 namespace {
 
-enum class Kind { kSwitch, kCount, kSignedNumber, kText };
+// Typed accessors of the settings fields: the variant tells how a value is read and written, and
+// a row whose field has another type does not compile.
+using SwitchField = bool& (*)(ExtractSettings&);
+using CountField = uint32_t& (*)(ExtractSettings&);
+using SignedNumberField = int32_t& (*)(ExtractSettings&);
+using TextField = std::string& (*)(ExtractSettings&);
 
-// One key of the file. `field` finds the key's field in a settings record.
 struct SettingKey {
   std::string_view section;
   std::string_view key;
-  Kind kind;
-  void* (*field)(ExtractSettings&);
+  std::variant<SwitchField, CountField, SignedNumberField, TextField> field;
 };
 
-#define FIELD(member) [](ExtractSettings& s) -> void* { return &s.member; }
+#define FIELD(member) [](ExtractSettings& s) -> auto& { return s.member; }
 
 // In the order of the template.
 const SettingKey kKeys[] = {
-    {"[General]", "DatUser", Kind::kText, FIELD(General.DatUser)},
-    {"[General]", "DatSquad", Kind::kText, FIELD(General.DatSquad)},
-    {"[General]", "DatScore", Kind::kText, FIELD(General.DatScore)},
-    {"[General]", "ScoreID", Kind::kCount, FIELD(General.ScoreID)},
-    {"[General]", "MinKills", Kind::kCount, FIELD(General.MinKills)},
-    {"[General]", "TopX", Kind::kCount, FIELD(General.TopX)},
-    {"[User]", "DoTotalPoints", Kind::kSwitch, FIELD(User.DoTotalPoints)},
-    {"[User]", "DoFlagPoints", Kind::kSwitch, FIELD(User.DoFlagPoints)},
-    {"[User]", "DoKillPoints", Kind::kSwitch, FIELD(User.DoKillPoints)},
-    {"[User]", "DoAvgKill", Kind::kSwitch, FIELD(User.DoAvgKill)},
-    {"[User]", "DoWins", Kind::kSwitch, FIELD(User.DoWins)},
-    {"[User]", "DoLosses", Kind::kSwitch, FIELD(User.DoLosses)},
-    {"[User]", "DoRatio", Kind::kSwitch, FIELD(User.DoRatio)},
-    {"[User]", "DoRating", Kind::kSwitch, FIELD(User.DoRating)},
-    {"[Squad]", "MinMembers", Kind::kCount, FIELD(Squad.MinMembers)},
-    {"[Squad]", "DoTotalPoints", Kind::kSwitch, FIELD(Squad.DoTotalPoints)},
-    {"[Squad]", "DoAvgPoints", Kind::kSwitch, FIELD(Squad.DoAvgPoints)},
-    {"[Squad]", "DoAvgKill", Kind::kSwitch, FIELD(Squad.DoAvgKill)},
-    {"[Squad]", "DoWins", Kind::kSwitch, FIELD(Squad.DoWins)},
-    {"[Squad]", "DoLosses", Kind::kSwitch, FIELD(Squad.DoLosses)},
-    {"[Squad]", "DoRatio", Kind::kSwitch, FIELD(Squad.DoRatio)},
-    {"[Squad]", "DoRating", Kind::kSwitch, FIELD(Squad.DoRating)},
-    {"[Squad]", "DoMembers", Kind::kSwitch, FIELD(Squad.DoMembers)},
-    {"[Usage]", "LastDays", Kind::kSignedNumber, FIELD(Usage.LastDays)},
-    {"[Usage]", "DoActivePlayers", Kind::kSwitch, FIELD(Usage.DoActivePlayers)},
-    {"[Usage]", "DoNewPlayers", Kind::kSwitch, FIELD(Usage.DoNewPlayers)},
-    {"[Usage]", "DoAllPoints", Kind::kSwitch, FIELD(Usage.DoAllPoints)},
-    {"[Usage]", "DoAvgKill", Kind::kSwitch, FIELD(Usage.DoAvgKill)},
-    {"[Usage]", "DoAllFlagPoints", Kind::kSwitch, FIELD(Usage.DoAllFlagPoints)},
-    {"[Usage]", "DoAllKillPoints", Kind::kSwitch, FIELD(Usage.DoAllKillPoints)},
-    {"[Usage]", "DoAllKills", Kind::kSwitch, FIELD(Usage.DoAllKills)},
-    {"[Usage]", "DoAllPlayers", Kind::kSwitch, FIELD(Usage.DoAllPlayers)},
-    {"[Usage]", "DoAllSquads", Kind::kSwitch, FIELD(Usage.DoAllSquads)},
-    {"[Output]", "Text", Kind::kSwitch, FIELD(Output.Text)},
-    {"[Output]", "HTML", Kind::kSwitch, FIELD(Output.HTML)},
-    {"[Output]", "HTMLGroup", Kind::kSwitch, FIELD(Output.HTMLGroup)},
-    {"[Output]", "Footer", Kind::kSwitch, FIELD(Output.Footer)},
-    {"[Output]", "StyleSheet", Kind::kText, FIELD(Output.StyleSheet)},
-    {"[Output]", "Directory", Kind::kText, FIELD(Output.Directory)},
-    {"[Output]", "UseSubDir", Kind::kSwitch, FIELD(Output.UseSubDir)},
+    {"[General]", "DatUser", FIELD(General.DatUser)},
+    {"[General]", "DatSquad", FIELD(General.DatSquad)},
+    {"[General]", "DatScore", FIELD(General.DatScore)},
+    {"[General]", "ScoreID", FIELD(General.ScoreID)},
+    {"[General]", "MinKills", FIELD(General.MinKills)},
+    {"[General]", "TopX", FIELD(General.TopX)},
+    {"[User]", "DoTotalPoints", FIELD(User.DoTotalPoints)},
+    {"[User]", "DoFlagPoints", FIELD(User.DoFlagPoints)},
+    {"[User]", "DoKillPoints", FIELD(User.DoKillPoints)},
+    {"[User]", "DoAvgKill", FIELD(User.DoAvgKill)},
+    {"[User]", "DoWins", FIELD(User.DoWins)},
+    {"[User]", "DoLosses", FIELD(User.DoLosses)},
+    {"[User]", "DoRatio", FIELD(User.DoRatio)},
+    {"[User]", "DoRating", FIELD(User.DoRating)},
+    {"[Squad]", "MinMembers", FIELD(Squad.MinMembers)},
+    {"[Squad]", "DoTotalPoints", FIELD(Squad.DoTotalPoints)},
+    {"[Squad]", "DoAvgPoints", FIELD(Squad.DoAvgPoints)},
+    {"[Squad]", "DoAvgKill", FIELD(Squad.DoAvgKill)},
+    {"[Squad]", "DoWins", FIELD(Squad.DoWins)},
+    {"[Squad]", "DoLosses", FIELD(Squad.DoLosses)},
+    {"[Squad]", "DoRatio", FIELD(Squad.DoRatio)},
+    {"[Squad]", "DoRating", FIELD(Squad.DoRating)},
+    {"[Squad]", "DoMembers", FIELD(Squad.DoMembers)},
+    {"[Usage]", "LastDays", FIELD(Usage.LastDays)},
+    {"[Usage]", "DoActivePlayers", FIELD(Usage.DoActivePlayers)},
+    {"[Usage]", "DoNewPlayers", FIELD(Usage.DoNewPlayers)},
+    {"[Usage]", "DoAllPoints", FIELD(Usage.DoAllPoints)},
+    {"[Usage]", "DoAvgKill", FIELD(Usage.DoAvgKill)},
+    {"[Usage]", "DoAllFlagPoints", FIELD(Usage.DoAllFlagPoints)},
+    {"[Usage]", "DoAllKillPoints", FIELD(Usage.DoAllKillPoints)},
+    {"[Usage]", "DoAllKills", FIELD(Usage.DoAllKills)},
+    {"[Usage]", "DoAllPlayers", FIELD(Usage.DoAllPlayers)},
+    {"[Usage]", "DoAllSquads", FIELD(Usage.DoAllSquads)},
+    {"[Output]", "Text", FIELD(Output.Text)},
+    {"[Output]", "HTML", FIELD(Output.HTML)},
+    {"[Output]", "HTMLGroup", FIELD(Output.HTMLGroup)},
+    {"[Output]", "Footer", FIELD(Output.Footer)},
+    {"[Output]", "StyleSheet", FIELD(Output.StyleSheet)},
+    {"[Output]", "Directory", FIELD(Output.Directory)},
+    {"[Output]", "UseSubDir", FIELD(Output.UseSubDir)},
 };
 
 #undef FIELD
 
+void Assign(bool& field, std::string_view value) { field = value.empty() || value[0] != '0'; }
+void Assign(uint32_t& field, std::string_view value) { field = ParseCount(value); }
+void Assign(int32_t& field, std::string_view value) { field = ParseSignedNumber(value); }
+void Assign(std::string& field, std::string_view value) { field = value; }
+
+std::string ValueText(bool value) { return value ? "1" : "0"; }
+std::string ValueText(uint32_t value) { return std::to_string(value); }
+std::string ValueText(int32_t value) { return std::to_string(value); }
+std::string ValueText(const std::string& value) { return value; }
+
 void Store(const SettingKey& key, std::string_view value, ExtractSettings& settings) {
-  void* field = key.field(settings);
-  switch (key.kind) {
-    case Kind::kSwitch:
-      *static_cast<bool*>(field) = value.empty() || value[0] != '0';
-      break;
-    case Kind::kCount:
-      *static_cast<uint32_t*>(field) = ParseCount(value);
-      break;
-    case Kind::kSignedNumber:
-      *static_cast<int32_t*>(field) = ParseSignedNumber(value);
-      break;
-    case Kind::kText:
-      *static_cast<std::string*>(field) = std::string(value);
-      break;
-  }
+  std::visit([&](auto field) { Assign(field(settings), value); }, key.field);
 }
 
 std::string ValueText(const SettingKey& key, ExtractSettings& settings) {
-  void* field = key.field(settings);
-  switch (key.kind) {
-    case Kind::kSwitch:
-      return *static_cast<bool*>(field) ? "1" : "0";
-    case Kind::kCount:
-      return std::to_string(*static_cast<uint32_t*>(field));
-    case Kind::kSignedNumber:
-      return std::to_string(*static_cast<int32_t*>(field));
-    case Kind::kText:
-      return *static_cast<std::string*>(field);
-  }
-  return "";
+  return std::visit([&](auto field) { return ValueText(field(settings)); }, key.field);
 }
 
 }  // namespace
@@ -158,13 +148,8 @@ ExtractSettings LoadSettings(const std::string& path, bool template_allowed,
     if (!template_allowed) reporter.FatalError("Unable to load configuration settings, exiting");
     reporter.Message() << "Settings not found, creating '" << path << "' ... ";
     reporter.EchoMessage();
-    TextFile file;
-    if (!file.Create(path)) reporter.FatalError("Unable to create INI template, exiting");
-    file.Write(SettingsTemplate());
-    if (!file.Close()) {
-      reporter.Message() << "Unable to write file " << path;
-      reporter.FatalError(reporter.TakeMessage());
-    }
+    WriteWholeFileOrEndRun(path, SettingsTemplate(), "Unable to create INI template, exiting",
+                           reporter);
   } else {
     reporter.Message() << "Loading settings from '" << path << "' ... ";
     reporter.EchoMessage();

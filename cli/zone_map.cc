@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "cli/line_reader.h"
+#include "cli/whole_file.h"
 #include "core/base/text_file.h"
 
 namespace zs {
@@ -40,13 +41,8 @@ std::string LookUpZoneDirectory(const std::string& map_file, const std::string& 
   if (in.is_open()) {
     name = FindZoneDirectory(in, score_id);
   } else {
-    TextFile file;
-    if (!file.Create(map_file)) reporter.FatalError("Unable to create zone info template, exiting");
-    file.Write(ZoneMapTemplate());
-    if (!file.Close()) {
-      reporter.Message() << "Unable to write file " << map_file;
-      reporter.FatalError(reporter.TakeMessage());
-    }
+    WriteWholeFileOrEndRun(map_file, ZoneMapTemplate(),
+                           "Unable to create zone info template, exiting", reporter);
   }
   reporter.Message() << directory;
   if (name) {

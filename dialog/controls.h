@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/stats/dialog_state.h"
+#include "core/passes/dialog_state.h"
 
 namespace zs::dialog {
 

@@ -5,9 +5,9 @@
 #include "core/base/string_printf.h"
 #include "core/base/time_text.h"
 #include "core/db/dialog_loaders.h"
-#include "core/stats/pilot_pass.h"
-#include "core/stats/squad_pass.h"
-#include "core/stats/usage.h"
+#include "core/passes/pilot_pass.h"
+#include "core/passes/squad_pass.h"
+#include "core/passes/usage_pass.h"
 #include "dialog/platform.h"
 
 namespace zs::dialog {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/base/clock.h"
-#include "core/stats/dialog_state.h"
+#include "core/passes/dialog_state.h"
 #include "dialog/controls.h"
 #include "dialog/window_system.h"
 

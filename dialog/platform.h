@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/stats/dialog_state.h"
+#include "core/passes/dialog_state.h"
 
 namespace zs::dialog {
 

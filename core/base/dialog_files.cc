@@ -1,4 +1,4 @@
-#include "core/stats/dialog_state.h"
+#include "core/base/dialog_files.h"
 
 namespace zs {
 

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "core/base/clock.h"
+#include "core/base/platform.h"
 
 namespace zs {
 
@@ -13,9 +14,8 @@ std::string AsctimeText(int64_t seconds) {
   static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  const std::time_t t = static_cast<std::time_t>(seconds);
   std::tm local{};
-  if (localtime_r(&t, &local) == nullptr) return "??? ??? ?? ??:??:?? ????";
+  if (!LocalTimeOf(seconds, local)) return "??? ??? ?? ??:??:?? ????";
   char text[64];
   std::snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %d", kDays[local.tm_wday % 7],
                 kMonths[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min,
@@ -26,9 +26,8 @@ std::string AsctimeText(int64_t seconds) {
 namespace {
 
 std::tm LocalTime(int64_t seconds) {
-  const std::time_t t = static_cast<std::time_t>(seconds);
   std::tm local{};
-  localtime_r(&t, &local);
+  LocalTimeOf(seconds, local);
   return local;
 }
 

@@ -1,6 +1,8 @@
 #include "core/db/database_loader.h"
 
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "core/db/record_stream.h"
 
@@ -23,11 +25,16 @@ constexpr DatabaseFile kScoreFile{"Failed to open score database, exiting", "Loa
                                   " scores", 100};
 
 template <typename Record, typename ReadFn, typename KeyFn>
-void LoadFile(const std::string& path, const DatabaseFile& file, IdTable<Record>& table,
-              ReadFn read, KeyFn key, RunReporter& reporter) {
+void LoadFile(const std::string& path, const DatabaseFile& file, size_t sizeof_record,
+              IdTable<Record>& table, ReadFn read, KeyFn key, RunReporter& reporter) {
   RecordStream in;
   if (!in.Open(path)) reporter.FatalError(file.failure);
   reporter.EchoText(file.opening);
+  // Room for the whole file at once: growing the table step by step would copy it again and
+  // again.
+  std::error_code error;
+  const uintmax_t bytes = std::filesystem::file_size(path, error);
+  if (!error) table.Reserve(static_cast<size_t>(bytes / sizeof_record));
   uint64_t count = 0;
   for (;;) {
     Record record;
@@ -37,6 +44,7 @@ void LoadFile(const std::string& path, const DatabaseFile& file, IdTable<Record>
     ++count;
     if (count % file.dot_interval == 0) reporter.EchoText(".");
   }
+  table.Settle();
   reporter.EchoText(" Done\n");
   reporter.Message() << "Read " << count << file.noun << "\n";
   reporter.EchoMessage();
@@ -45,11 +53,11 @@ void LoadFile(const std::string& path, const DatabaseFile& file, IdTable<Record>
 }  // namespace
 
 void LoadDatabases(const ExtractSettings& settings, ScoreTables& tables, RunReporter& reporter) {
-  LoadFile(settings.General.DatUser, kUserFile, tables.Pilots, ReadPilotRecord,
+  LoadFile(settings.General.DatUser, kUserFile, kPilotRecordSize, tables.Pilots, ReadPilotRecord,
            [](const PilotRecord& r) { return r.UserID; }, reporter);
-  LoadFile(settings.General.DatSquad, kSquadFile, tables.Squads, ReadSquadRecord,
+  LoadFile(settings.General.DatSquad, kSquadFile, kSquadRecordSize, tables.Squads, ReadSquadRecord,
            [](const SquadRecord& r) { return r.SquadID; }, reporter);
-  LoadFile(settings.General.DatScore, kScoreFile, tables.Scores, ReadScoreRecord,
+  LoadFile(settings.General.DatScore, kScoreFile, kScoreRecordSize, tables.Scores, ReadScoreRecord,
            [](const ScoreRecord& r) { return r.RecordNumber; }, reporter);
 }
 

@@ -4,6 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/db/little_endian.h"
+#include "core/db/record_layout.h"
+
 namespace zs {
 namespace {
 
@@ -60,8 +63,10 @@ bool ReadRecords(DatFile& file, const DialogDatabase& db, DialogHost& host, Take
   if (length == 0) return true;
   BlockedRecords records(file, db.record_size);
   uint64_t offset = 0;
-  uint64_t n = 0;
+  // The bar shows (100 × bytes consumed) / length; the next record count at which that changes
+  // is worked out once per change rather than dividing after every record.
   int bar = 0;
+  uint64_t next_change = 0;
   for (;;) {
     const uint8_t* bytes = records.Next();
     if (bytes == nullptr) {
@@ -69,11 +74,13 @@ bool ReadRecords(DatFile& file, const DialogDatabase& db, DialogHost& host, Take
       return false;
     }
     take(bytes);
-    ++n;
-    const uint64_t percent = n * db.record_size * 100 / length;
-    const int position = percent > 100 ? 100 : static_cast<int>(percent);
-    if (position != bar) host.SetBar(bar = position);
     offset += db.record_size;
+    if (offset >= next_change) {
+      const uint64_t percent = offset * 100 / length;
+      const int position = percent > 100 ? 100 : static_cast<int>(percent);
+      if (position != bar) host.SetBar(bar = position);
+      next_change = ((percent + 1) * length + 99) / 100;
+    }
     if (offset >= length) return true;
   }
 }
@@ -93,20 +100,34 @@ bool ReadScoreFile(DatFile& scores, DialogHost& host,
                      [&](const uint8_t* bytes) { take(DecodeScoreRecord(bytes)); });
 }
 
+bool ReadScoreFile(DatFile& scores, DialogHost& host, uint32_t score_id,
+                   const std::function<void(const ScoreRecord&)>& take) {
+  return ReadRecords(scores, kScoreDatabase, host, [&](const uint8_t* bytes) {
+    // Most records belong to other score IDs: those are passed over before decoding.
+    if (DecodeFixed32(bytes + score_layout::kScoreId) == score_id) take(DecodeScoreRecord(bytes));
+  });
+}
+
 bool LoadSquads(DatFile& file, IdTable<SquadRecord>& squads, DialogHost& host) {
-  return LoadRecords(file, kSquadDatabase, host, [&](const uint8_t* bytes) {
+  squads.Reserve(static_cast<size_t>(file.Length() / kSquadRecordSize));
+  const bool loaded = LoadRecords(file, kSquadDatabase, host, [&](const uint8_t* bytes) {
     const SquadRecord squad = DecodeSquadRecord(bytes);
     squads.Put(squad.SquadID, squad);
   });
+  squads.Settle();
+  return loaded;
 }
 
 bool LoadPilots(DatFile& file, IdTable<PilotRecord>& pilots, IdTable<SquadRecord>& squads,
                 DialogHost& host) {
-  return LoadRecords(file, kPilotDatabase, host, [&](const uint8_t* bytes) {
+  pilots.Reserve(static_cast<size_t>(file.Length() / kPilotRecordSize));
+  const bool loaded = LoadRecords(file, kPilotDatabase, host, [&](const uint8_t* bytes) {
     const PilotRecord pilot = DecodePilotRecord(bytes);
     pilots.Put(pilot.UserID, pilot);
     if (SquadRecord* squad = squads.Get(pilot.SquadID)) ++squad->MemberCount;
   });
+  pilots.Settle();
+  return loaded;
 }
 
 }  // namespace zs

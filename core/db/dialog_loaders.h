@@ -22,5 +22,8 @@ bool LoadPilots(DatFile& file, IdTable<PilotRecord>& pilots, IdTable<SquadRecord
 // record" for a short record.
 bool ReadScoreFile(DatFile& scores, DialogHost& host,
                    const std::function<void(const ScoreRecord&)>& take);
+// The same, calling take(record) only for the records of `score_id`.
+bool ReadScoreFile(DatFile& scores, DialogHost& host, uint32_t score_id,
+                   const std::function<void(const ScoreRecord&)>& take);
 
 }  // namespace zs

@@ -1,8 +1,8 @@
 #include "core/db/record_stream.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
+
+#include "core/base/platform.h"
 
 namespace zs {
 
@@ -12,8 +12,7 @@ bool RecordStream::Open(const std::string& path) {
   Close();
   file_ = std::fopen(path.c_str(), "rb");
   if (file_ == nullptr) return false;
-  struct stat info;
-  if (fstat(fileno(file_), &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (OpenFileIsDirectory(file_)) {
     Close();
     return false;
   }

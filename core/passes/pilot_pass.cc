@@ -1,50 +1,89 @@
-#include "core/stats/pilot_pass.h"
+#include "core/passes/pilot_pass.h"
+
+#include <span>
+#include <string>
+#include <vector>
 
 #include "core/db/dialog_loaders.h"
-#include "core/reports/list_writers.h"
+#include "core/passes/list_pass.h"
 #include "core/stats/pilot_stats.h"
 
 namespace zs {
 namespace console {
+namespace {
 
-void CollectPilotList(ConsoleState& state, StatKind kind) {
+// One pilot list being built, with the dots that a walk for it alone would echo.
+struct PilotListBuild {
+  StatKind kind;
+  TopList list;
+  uint64_t dots = 0;
+  uint64_t last_percent = 0;
+};
+
+// Walks the records of state.CurrentScoreID once for every list of `builds`; the candidate rule
+// and the value decide whether an entry could enter a list before its texts are made.
+void WalkPilotLists(ConsoleState& state, std::span<PilotListBuild> builds) {
   RunReporter& reporter = state.reporter;
-  reporter.EchoText(Stat(kind).console_progress);
-  TopList& list = state.top_list;
-  list.ClearTopList();
+  IdTable<PilotRecord>& pilots = state.tables.Pilots;
+  IdTable<SquadRecord>& squads = state.tables.Squads;
   const uint32_t top_x = state.settings.General.TopX;
   const uint32_t min_kills = state.settings.General.MinKills;
   const uint64_t size = state.tables.Scores.Size();
-  uint64_t last_percent = 0;
-  for (const ScoreRecord* score : state.ScoresOf(state.CurrentScoreID)) {
-    const PilotRecord* pilot = state.tables.Pilots.Get(score->UserID);
-    if (pilot == nullptr || !IsConsolePilotCandidate(kind, *score, min_kills)) continue;
-    const double value = ConsolePilotValue(kind, *score);
-    // An entry that cannot enter is dropped before its texts are made.
-    if (list.WouldEnter(value, top_x)) {
-      RankedEntry entry;
-      entry.Name = pilot->Name;
-      if (const SquadRecord* squad = state.tables.Squads.Get(pilot->SquadID))
-        entry.Squad = squad->Name;
-      ComposeConsolePilotText(kind, *score, value, reporter.Message());
-      entry.ValueText = ShortText(reporter.Message().Text());
-      reporter.ClearMessage();
-      entry.Value = value;
-      list.InsertRanked(entry, top_x);
-    }
+  const IdTable<ScoreRecord>& scores = state.tables.Scores;
+  for (const ScoreRef ref : state.ScoresOf(state.CurrentScoreID)) {
+    const ScoreRecord& score = scores.At(ref.score);
     // The slot of a score record is its record number.
-    const uint64_t percent = uint64_t{score->RecordNumber} * 100 / size;
-    if (percent != last_percent && percent % 10 == 0) {
-      reporter.EchoText(".");
-      last_percent = percent;
+    const uint64_t percent = uint64_t{score.RecordNumber} * 100 / size;
+    for (PilotListBuild& build : builds) {
+      if (!IsConsolePilotCandidate(build.kind, score, min_kills)) continue;
+      const double value = ConsolePilotValue(build.kind, score);
+      const bool enters = build.list.WouldEnter(value, top_x);
+      const bool dot = percent != build.last_percent && percent % 10 == 0;
+      if (enters) {
+        const PilotRecord& pilot = pilots.At(ref.pilot);
+        RankedEntry entry;
+        entry.Name = pilot.Name;
+        if (const SquadRecord* squad = squads.Get(pilot.SquadID)) entry.Squad = squad->Name;
+        ComposeConsolePilotText(build.kind, score, value, reporter.Message());
+        entry.ValueText = ShortText(reporter.Message().Text());
+        reporter.ClearMessage();
+        entry.Value = value;
+        build.list.InsertRanked(entry, top_x);
+      }
+      if (dot) {
+        ++build.dots;
+        build.last_percent = percent;
+      }
     }
   }
+}
+
+// The list's progress line, as if it had been echoed during its own walk; the list becomes
+// state.top_list.
+void TakePilotList(ConsoleState& state, PilotListBuild& build) {
+  RunReporter& reporter = state.reporter;
+  reporter.EchoText(Stat(build.kind).console_progress);
+  reporter.EchoText(std::string(build.dots, '.'));
   reporter.EchoText(" Done\n");
+  state.top_list = std::move(build.list);
+}
+
+}  // namespace
+
+void CollectPilotList(ConsoleState& state, StatKind kind) {
+  PilotListBuild build{kind, TopList()};
+  WalkPilotLists(state, std::span<PilotListBuild>(&build, 1));
+  TakePilotList(state, build);
 }
 
 void RunPilotPass(ConsoleState& state) {
+  std::vector<PilotListBuild> builds;
+  for (StatKind kind : kConsolePilotOrder)
+    if (Stat(kind).enabled(state.settings)) builds.push_back(PilotListBuild{kind, TopList()});
+  WalkPilotLists(state, builds);
+  size_t next = 0;
   RunListPass(state, StatSubject::kPilot, kConsolePilotOrder, nullptr,
-              [&](StatKind kind) { CollectPilotList(state, kind); });
+              [&](StatKind) { TakePilotList(state, builds[next++]); });
 }
 
 }  // namespace console
@@ -57,12 +96,13 @@ bool CollectPilotList(DialogState& state, DatFile& scores, StatKind kind) {
   const uint32_t score_id = state.settings.General.ScoreID;
   const uint32_t top_x = state.settings.General.TopX;
   const uint32_t min_kills = state.settings.General.MinKills;
-  return ReadScoreFile(scores, state.host, [&](const ScoreRecord& score) {
-    if (score.ScoreID != score_id || !IsDialogPilotCandidate(kind, score, min_kills)) return;
-    const PilotRecord* pilot = state.Pilots.Get(score.UserID);
-    if (pilot == nullptr) return;
+  return ReadScoreFile(scores, state.host, score_id, [&](const ScoreRecord& score) {
+    if (!IsDialogPilotCandidate(kind, score, min_kills)) return;
+    // The value decides before the pilot is looked up: most entries cannot enter.
     const double value = DialogPilotValue(kind, score);
     if (!state.top_list.WouldEnter(value, top_x)) return;
+    const PilotRecord* pilot = state.Pilots.Get(score.UserID);
+    if (pilot == nullptr) return;
     RankedEntry entry;
     entry.Name = pilot->Name;
     const SquadRecord* squad = state.Squads.Get(pilot->SquadID);

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/base/dialog_host.h"
-#include "core/stats/console_state.h"
-#include "core/stats/dialog_state.h"
+#include "core/passes/console_state.h"
+#include "core/passes/dialog_state.h"
 #include "core/stats/stat_kind.h"
 
 namespace zs {

@@ -1,7 +1,7 @@
-#include "core/stats/squad_pass.h"
+#include "core/passes/squad_pass.h"
 
 #include "core/db/dialog_loaders.h"
-#include "core/reports/list_writers.h"
+#include "core/passes/list_pass.h"
 #include "core/stats/scan_progress.h"
 #include "core/stats/squad_stats.h"
 
@@ -21,7 +21,9 @@ namespace console {
 
 void AggregateSquads(ConsoleState& state) {
   ScoreTables& tables = state.tables;
-  for (auto [id, squad] : tables.Squads) {
+  const ConsoleState::SquadMembers& members = state.Members();
+  for (size_t i = 0; i < tables.Squads.Count(); ++i) {
+    SquadRecord& squad = tables.Squads.At(i);
     squad.MemberCount = 0;
     squad.TotalKills = squad.TotalDeaths = 0;
     squad.TotalKillPoints = squad.TotalFlagPoints = 0;
@@ -29,21 +31,17 @@ void AggregateSquads(ConsoleState& state) {
   state.reporter.EchoText("Compiling squad stats .");
   ScanDots dots(state.reporter);
   const uint64_t score_size = tables.Scores.Size();
-  for (const ScoreRecord* score : state.ScoresOf(state.CurrentScoreID)) {
-    const PilotRecord* pilot = tables.Pilots.Get(score->UserID);
-    if (pilot == nullptr) continue;
-    SquadRecord* squad = tables.Squads.Get(pilot->SquadID);
-    if (squad == nullptr) continue;
-    AddScore(*squad, *score);
-    dots.After(score->RecordNumber, score_size, 50);
+  for (const ScoreRef ref : state.ScoresOf(state.CurrentScoreID)) {
+    const uint32_t squad = members.squad_of_pilot[ref.pilot];
+    if (squad == ConsoleState::SquadMembers::kNoSquad) continue;
+    const ScoreRecord& score = tables.Scores.At(ref.score);
+    AddScore(tables.Squads.At(squad), score);
+    dots.After(score.RecordNumber, score_size, 50);
   }
-  const uint64_t pilot_size = tables.Pilots.Size();
-  for (auto [slot, pilot] : tables.Pilots) {
-    SquadRecord* squad = tables.Squads.Get(pilot.SquadID);
-    if (squad == nullptr) continue;
-    ++squad->MemberCount;
-    dots.After(slot, pilot_size, 50);
-  }
+  // Every pilot with a squad counts as a member, whatever its scores.
+  for (size_t i = 0; i < tables.Squads.Count(); ++i)
+    tables.Squads.At(i).MemberCount = members.count[i];
+  for (uint64_t percent : members.dot_percents) dots.AtPercent(percent);
   state.reporter.EchoText(" Done\n");
 }
 
@@ -89,8 +87,7 @@ bool AggregateSquads(DialogState& state) {
   state.host.SetCaption("Rankmere: Computing Squad Stats ...");
   state.host.SetBar(0);
   const uint32_t score_id = state.settings.General.ScoreID;
-  return ReadScoreFile(*scores, state.host, [&](const ScoreRecord& score) {
-    if (score.ScoreID != score_id) return;
+  return ReadScoreFile(*scores, state.host, score_id, [&](const ScoreRecord& score) {
     const PilotRecord* pilot = state.Pilots.Get(score.UserID);
     if (pilot == nullptr) return;
     if (SquadRecord* squad = state.Squads.Get(pilot->SquadID)) AddScore(*squad, score);

@@ -2,8 +2,8 @@
 // squad list built and written in every enabled form, each program in its own way.
 #pragma once
 
-#include "core/stats/console_state.h"
-#include "core/stats/dialog_state.h"
+#include "core/passes/console_state.h"
+#include "core/passes/dialog_state.h"
 #include "core/stats/stat_kind.h"
 
 namespace zs {

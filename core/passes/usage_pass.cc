@@ -40,7 +40,7 @@ UsageFigures ComputeUsageFigures(ConsoleState& state) {
 
 void RunUsagePass(ConsoleState& state) {
   const UsageFigures figures = ComputeUsageFigures(state);
-  WriteUsageReports(state, figures);
+  WriteUsageReports(state.Report(), figures);
 }
 
 }  // namespace console
@@ -99,7 +99,7 @@ bool ComputeUsageFigures(DialogState& state, UsageFigures& figures) {
 bool RunUsagePass(DialogState& state) {
   UsageFigures figures;
   if (!ComputeUsageFigures(state, figures)) return false;
-  return WriteUsageReports(state, figures);
+  return WriteUsageReports(state.host, state.clock, state.settings.Usage, figures);
 }
 
 }  // namespace dialog

@@ -21,52 +21,67 @@ std::string SignedDecimal(uint32_t value) {
 
 namespace console {
 
-std::string ReportPath(ConsoleState& state, std::string_view stem, std::string_view extension) {
-  MessageBuffer& m = state.reporter.Message();
-  if (state.settings.Output.UseSubDir) {
-    m << state.SubdirectoryPath << stem << extension;
+namespace {
+
+// The path composed in the message buffer; a cut path would write somewhere nobody asked for.
+std::string TakeCheckedPath(const ReportContext& report, std::string_view name) {
+  RunReporter& reporter = report.reporter;
+  if (reporter.Message().Truncated()) {
+    reporter.ClearMessage();
+    reporter.Message() << "Report path for " << name << " is too long, exiting";
+    reporter.FatalError(reporter.TakeMessage());
+  }
+  return reporter.TakeMessage();
+}
+
+}  // namespace
+
+std::string ReportPath(const ReportContext& report, std::string_view stem,
+                       std::string_view extension) {
+  MessageBuffer& m = report.reporter.Message();
+  if (report.settings.Output.UseSubDir) {
+    m << report.subdirectory << stem << extension;
   } else {
-    m << state.settings.Output.Directory << stem << state.CurrentScoreID << extension;
+    m << report.settings.Output.Directory << stem << report.score_id << extension;
   }
-  // A cut path would write somewhere nobody asked for.
-  if (m.Truncated()) {
-    state.reporter.ClearMessage();
-    state.reporter.Message() << "Report path for " << stem << " is too long, exiting";
-    state.reporter.FatalError(state.reporter.TakeMessage());
-  }
-  return state.reporter.TakeMessage();
+  return TakeCheckedPath(report, stem);
 }
 
-void OpenReportFile(ConsoleState& state, TextFile& file, const std::string& path,
+std::string OutputPath(const ReportContext& report, std::string_view name) {
+  report.reporter.Message() << report.settings.Output.Directory << name;
+  return TakeCheckedPath(report, name);
+}
+
+void OpenReportFile(const ReportContext& report, TextFile& file, const std::string& path,
                     std::string_view failure, std::string_view opening) {
-  if (!file.Create(path)) state.reporter.FatalError(failure);
-  state.reporter.Message() << "Writing '" << path << opening;
-  state.reporter.EchoMessage();
+  if (!file.Create(path)) report.reporter.FatalError(failure);
+  report.reporter.Message() << "Writing '" << path << opening;
+  report.reporter.EchoMessage();
 }
 
-void CloseReportFile(ConsoleState& state, TextFile& file, const std::string& path) {
+void CloseReportFile(const ReportContext& report, TextFile& file, const std::string& path) {
   if (file.Close()) return;
-  state.reporter.Message() << "Unable to write file " << path;
-  state.reporter.FatalError(state.reporter.TakeMessage());
+  report.reporter.Message() << "Unable to write file " << path;
+  report.reporter.FatalError(report.reporter.TakeMessage());
 }
 
 std::string RunDateText(const Clock& clock) { return AsctimeText(clock.Now()) + "\n"; }
 
-void TextReportHeader(const ConsoleState& state, TextFile& file, const std::string& path,
+void TextReportHeader(const ReportContext& report, TextFile& file, const std::string& path,
                       const std::string& run_date, std::optional<TopListLine> list) {
   file.Write(std::string(kConsoleBanner) + "\n");
   file.Write("by Quillvane\n\n");
   file.Write("OutFile:\t" + path + "\n");
   file.Write("Run Date: \t" + run_date);
   if (list) {
-    file.Write("ScoreID: \t" + Decimal(state.CurrentScoreID) + "\n");
+    file.Write("ScoreID: \t" + Decimal(report.score_id) + "\n");
     file.Write("Top list:\t" + Decimal(list->top_x) + " (" + Decimal(list->rows) + ")\n\n");
   }
 }
 
-void HtmlPageHead(const ConsoleState& state, TextFile& file) {
+void HtmlPageHead(const ReportContext& report, TextFile& file) {
   file.Write("<HTML>\n\n<HEAD>\n\t<TITLE>Tallyhawk Results</TITLE>\n");
-  const std::string& style_sheet = state.settings.Output.StyleSheet;
+  const std::string& style_sheet = report.settings.Output.StyleSheet;
   if (!style_sheet.empty())
     file.Write("\t<LINK REL=STYLESHEET TYPE=\"text/css\" HREF=\"" + style_sheet + "\">\n");
   file.Write("</HEAD>\n\n<BODY>\n");
@@ -76,7 +91,7 @@ void CompiledOnLine(TextFile& file, const std::string& run_date) {
   file.Write("Compiled on " + run_date + "<BR><BR>\n\n");
 }
 
-void HtmlFooter(const ConsoleState& state, TextFile& file, const std::string& path,
+void HtmlFooter(const ReportContext& report, TextFile& file, const std::string& path,
                 const std::string& run_date, FooterEnd end, TopListLine list) {
   file.Write("<P>\n<HR>\n<FONT SIZE=-2>\n");
   file.Write(std::string(kConsoleBanner) + "<BR>\n");
@@ -84,15 +99,19 @@ void HtmlFooter(const ConsoleState& state, TextFile& file, const std::string& pa
   file.Write("OutFile:\t" + path + "<BR>\n");
   file.Write("Run Date: \t" + run_date + "<BR>\n");
   if (end == FooterEnd::kRunDate) return;
-  file.Write("ScoreID: \t" + Decimal(state.CurrentScoreID) + "<BR>\n");
+  file.Write("ScoreID: \t" + Decimal(report.score_id) + "<BR>\n");
   if (end == FooterEnd::kScoreId) return;
   file.Write("Top list:\t" + Decimal(list.top_x) + " (" + Decimal(list.rows) + ")<BR>\n<BR>\n");
 }
 
 void HtmlPageTail(TextFile& file) { file.Write("</BODY>\n</HTML>\n"); }
 
-void RowProgress(ConsoleState& state, uint64_t k, uint64_t n) {
-  if ((100 * k / n) % 10 == 0) state.reporter.EchoText(".");
+TopListLine ListLine(const ReportContext& report, const TopList& list) {
+  return TopListLine{report.settings.General.TopX, list.Count()};
+}
+
+void RowProgress(const ReportContext& report, uint64_t k, uint64_t n) {
+  if ((100 * k / n) % 10 == 0) report.reporter.EchoText(".");
 }
 
 }  // namespace console
@@ -147,6 +166,10 @@ void HtmlFooter(TextFile& file, const std::string& name, const std::string& run_
 }
 
 void HtmlPageTail(TextFile& file) { file.Write("</BODY>\n</HTML>\n"); }
+
+TopListLine ListLine(const ListReport& report, const TopList& list) {
+  return TopListLine{report.top_x, list.Count()};
+}
 
 void RowProgress(DialogHost& host, uint64_t k, uint64_t n) {
   host.SetBar(static_cast<int>(100 * k / (n + 1)));

@@ -10,8 +10,10 @@
 
 #include "core/base/clock.h"
 #include "core/base/dialog_host.h"
+#include "core/base/extract_settings.h"
+#include "core/base/run_reporter.h"
 #include "core/base/text_file.h"
-#include "core/stats/console_state.h"
+#include "core/stats/top_list.h"
 
 namespace zs {
 
@@ -23,23 +25,36 @@ struct TopListLine {
 
 namespace console {
 
+// What a console report needs of the run: its reporter (progress, message buffer, fatal errors),
+// clock and settings, the score ID being processed and that score ID's subdirectory.
+struct ReportContext {
+  RunReporter& reporter;
+  const Clock& clock;
+  const ExtractSettings& settings;
+  uint32_t score_id = 0;
+  std::string_view subdirectory;  // ends in "/"
+};
+
 // Directory + stem + score ID + extension, or the score ID's subdirectory + stem + extension.
 // A path that does not fit the message buffer ends the run.
-std::string ReportPath(ConsoleState& state, std::string_view stem, std::string_view extension);
+std::string ReportPath(const ReportContext& report, std::string_view stem,
+                       std::string_view extension);
+// Directory + name, for the reports of the whole run; likewise checked.
+std::string OutputPath(const ReportContext& report, std::string_view name);
 
 // Creates the file or ends the run with `failure`; then echoes "Writing '" + path + opening.
-void OpenReportFile(ConsoleState& state, TextFile& file, const std::string& path,
+void OpenReportFile(const ReportContext& report, TextFile& file, const std::string& path,
                     std::string_view failure, std::string_view opening = "' .");
 
 // Closes the file; a write that failed ends the run, since the report is not what it claims.
-void CloseReportFile(ConsoleState& state, TextFile& file, const std::string& path);
+void CloseReportFile(const ReportContext& report, TextFile& file, const std::string& path);
 
 // The local time in asctime form followed by a line end.
 std::string RunDateText(const Clock& clock);
 
-void TextReportHeader(const ConsoleState& state, TextFile& file, const std::string& path,
+void TextReportHeader(const ReportContext& report, TextFile& file, const std::string& path,
                       const std::string& run_date, std::optional<TopListLine> list);
-void HtmlPageHead(const ConsoleState& state, TextFile& file);
+void HtmlPageHead(const ReportContext& report, TextFile& file);
 void CompiledOnLine(TextFile& file, const std::string& run_date);
 // Which lines end the console program's footer.
 enum class FooterEnd {
@@ -47,15 +62,26 @@ enum class FooterEnd {
   kScoreId,  // the grouped pages
   kTopList,  // the per-list pages
 };
-void HtmlFooter(const ConsoleState& state, TextFile& file, const std::string& path,
+void HtmlFooter(const ReportContext& report, TextFile& file, const std::string& path,
                 const std::string& run_date, FooterEnd end, TopListLine list = {0, 0});
 void HtmlPageTail(TextFile& file);
+// The "Top list:" figures of `list`.
+TopListLine ListLine(const ReportContext& report, const TopList& list);
 // A dot when 100 × k / n is a multiple of ten.
-void RowProgress(ConsoleState& state, uint64_t k, uint64_t n);
+void RowProgress(const ReportContext& report, uint64_t k, uint64_t n);
 
 }  // namespace console
 
 namespace dialog {
+
+// What a dialog list report needs: the progress window and message boxes, the clock, the score ID
+// and TopX.
+struct ListReport {
+  DialogHost& host;
+  const Clock& clock;
+  uint32_t score_id;
+  uint32_t top_x;
+};
 
 // Creates the file; when that fails shows "Unable to open output file %s." and returns false.
 // Otherwise the progress window announces the file.
@@ -74,6 +100,7 @@ void HtmlFooter(TextFile& file, const std::string& name, const std::string& run_
                 uint32_t score_id, TopListLine list);
 void HtmlPageTail(TextFile& file);
 void RowProgress(DialogHost& host, uint64_t k, uint64_t n);
+TopListLine ListLine(const ListReport& report, const TopList& list);
 
 }  // namespace dialog
 }  // namespace zs

@@ -10,7 +10,9 @@
 namespace zs {
 namespace {
 
-std::string Fixed(double value, int digits) { return StringPrintf("%.*f", digits, value); }
+std::string Whole(double value) { return StringPrintf("%.0f", value); }
+std::string OneDecimal(double value) { return StringPrintf("%.1f", value); }
+std::string TwoDecimals(double value) { return StringPrintf("%.2f", value); }
 
 std::string Decimal(uint64_t value) { return std::to_string(value); }
 
@@ -28,130 +30,149 @@ std::string GeneralNumberText(double value) {
   return out;
 }
 
-namespace console {
 namespace {
 
-std::string UsagePath(ConsoleState& state, std::string_view name) {
-  MessageBuffer& m = state.reporter.Message();
-  m << state.settings.Output.Directory << name;
-  if (m.Truncated()) {
-    state.reporter.ClearMessage();
-    state.reporter.Message() << "Report path for " << name << " is too long, exiting";
-    state.reporter.FatalError(state.reporter.TakeMessage());
+enum class FigureKind { kCount, kPoints, kAverageKill };
+
+// One usage figure: its switch, its value and its label in each report.
+struct UsageFigure {
+  bool ExtractSettings::UsageSection::*on;
+  FigureKind kind;
+  uint64_t (*count)(const UsageFigures&);  // kCount
+  double (*points)(const UsageFigures&);   // kPoints
+  bool in_period;                          // counted since the period start
+  std::string_view console_text;           // label of the console's text report
+  std::string_view console_html;           // heading of the console's page
+  std::string_view dialog_text;            // label of the dialog's text report
+};
+
+using U = ExtractSettings::UsageSection;
+using F = UsageFigures;
+
+const UsageFigure kUsageFigures[] = {
+    {&U::DoAllPlayers, FigureKind::kCount, [](const F& f) { return f.AllPlayers; }, nullptr,
+     false, "Total Players:\t", "Total Players", "Total Players:\t"},
+    {&U::DoActivePlayers, FigureKind::kCount, [](const F& f) { return f.ActivePlayers; },
+     nullptr, true, "Active Players:\t", "Active Players (*)", "   Active Plyrs:\t"},
+    {&U::DoNewPlayers, FigureKind::kCount, [](const F& f) { return f.NewPlayers; }, nullptr,
+     true, "New Players:\t", "New Players (*)", "   New Players:\t"},
+    {&U::DoAllSquads, FigureKind::kCount, [](const F& f) { return f.AllSquads; }, nullptr, false,
+     "Total Squads:\t", "Total Squads", "Total Squads:\t"},
+    {&U::DoAllPoints, FigureKind::kPoints, nullptr,
+     [](const F& f) { return f.AllFlagPoints + f.AllKillPoints; }, false, "Total Points:\t",
+     "Total Points", "Total Points:\t"},
+    {&U::DoAllKillPoints, FigureKind::kPoints, nullptr,
+     [](const F& f) { return f.AllKillPoints; }, false, "Kill Points:\t", "Kill Points",
+     "Kill Points:\t\t"},
+    {&U::DoAllFlagPoints, FigureKind::kPoints, nullptr,
+     [](const F& f) { return f.AllFlagPoints; }, false, "Flag Points:\t", "Flag Points",
+     "Flag Points:\t\t"},
+    {&U::DoAllKills, FigureKind::kCount, [](const F& f) { return f.AllKills; }, nullptr, false,
+     "Total Kills:\t", "Total Kills", "Total Kills:\t\t"},
+    {&U::DoAvgKill, FigureKind::kAverageKill, nullptr, nullptr, false, "Avg Kill:\t",
+     "Avg Kill", "Avg Kill:\t\t"},
+};
+
+// The figure's value: counts as decimals, points with `format`, the average kill (which a zone
+// without kills lacks) likewise or as "---".
+std::string ValueText(const UsageFigure& figure, const UsageFigures& f,
+                      std::string (*format)(double), std::string (*average)(double)) {
+  switch (figure.kind) {
+    case FigureKind::kCount:
+      return Decimal(figure.count(f));
+    case FigureKind::kPoints:
+      return format(figure.points(f));
+    case FigureKind::kAverageKill:
+      return f.AllKills == 0 ? std::string("---")
+                             : average(f.AllKillPoints / static_cast<double>(f.AllKills));
   }
-  return state.reporter.TakeMessage();
+  return {};
 }
 
 bool WantsSinceNote(const ExtractSettings::UsageSection& u) {
   return u.DoActivePlayers || u.DoNewPlayers;
 }
 
-void WriteUsageText(ConsoleState& state, const UsageFigures& f, const std::string& run_date) {
-  const ExtractSettings::UsageSection& u = state.settings.Usage;
-  const std::string path = UsagePath(state, "Usage.txt");
+}  // namespace
+
+namespace console {
+namespace {
+
+void WriteUsageText(const ReportContext& report, const UsageFigures& f,
+                    const std::string& run_date) {
+  const ExtractSettings::UsageSection& u = report.settings.Usage;
+  const std::string path = OutputPath(report, "Usage.txt");
   TextFile file;
-  OpenReportFile(state, file, path, "Unable to open file for text output", "' ...");
-  TextReportHeader(state, file, path, run_date, std::nullopt);
+  OpenReportFile(report, file, path, "Unable to open file for text output", "' ...");
+  TextReportHeader(report, file, path, run_date, std::nullopt);
   file.Write("\n\n");
-  if (u.DoAllPlayers) file.Write("Total Players:\t" + Decimal(f.AllPlayers) + "\n");
-  if (u.DoActivePlayers) file.Write("Active Players:\t" + Decimal(f.ActivePlayers) + "\t(*)\n");
-  if (u.DoNewPlayers) file.Write("New Players:\t" + Decimal(f.NewPlayers) + "\t(*)\n");
-  if (u.DoAllSquads) file.Write("Total Squads:\t" + Decimal(f.AllSquads) + "\n");
-  if (u.DoAllPoints)
-    file.Write("Total Points:\t" + GeneralNumberText(f.AllFlagPoints + f.AllKillPoints) + "\n");
-  if (u.DoAllKillPoints) file.Write("Kill Points:\t" + GeneralNumberText(f.AllKillPoints) + "\n");
-  if (u.DoAllFlagPoints) file.Write("Flag Points:\t" + GeneralNumberText(f.AllFlagPoints) + "\n");
-  if (u.DoAllKills) file.Write("Total Kills:\t" + Decimal(f.AllKills) + "\n");
-  if (u.DoAvgKill) {
-    file.Write("Avg Kill:\t" +
-               (f.AllKills == 0
-                    ? std::string("---")
-                    : GeneralNumberText(f.AllKillPoints / static_cast<double>(f.AllKills))) +
-               "\n");
+  for (const UsageFigure& figure : kUsageFigures) {
+    if (!(u.*figure.on)) continue;
+    file.Write(std::string(figure.console_text) +
+               ValueText(figure, f, GeneralNumberText, GeneralNumberText) +
+               (figure.in_period ? "\t(*)\n" : "\n"));
   }
   file.Write("\n\n");
   if (WantsSinceNote(u)) file.Write("(*) Since " + AsctimeText(f.Since) + "\n");
-  state.reporter.EchoText(" Done\n");
-  CloseReportFile(state, file, path);
+  report.reporter.EchoText(" Done\n");
+  CloseReportFile(report, file, path);
 }
 
-void WriteUsageHtml(ConsoleState& state, const UsageFigures& f, const std::string& run_date) {
-  const ExtractSettings::UsageSection& u = state.settings.Usage;
-  const std::string path = UsagePath(state, "Usage.html");
+void WriteUsageHtml(const ReportContext& report, const UsageFigures& f,
+                    const std::string& run_date) {
+  const ExtractSettings::UsageSection& u = report.settings.Usage;
+  const std::string path = OutputPath(report, "Usage.html");
   TextFile file;
-  OpenReportFile(state, file, path, "Unable to open file for HTML output", "' ...");
-  HtmlPageHead(state, file);
+  OpenReportFile(report, file, path, "Unable to open file for HTML output", "' ...");
+  HtmlPageHead(report, file);
   file.Write("<H1>Usage Statistics</H1>\n");
   CompiledOnLine(file, run_date);
   file.Write("<TABLE BORDER=1>\n");
-  auto row = [&](bool on, std::string_view heading, const std::string& number) {
-    if (on) file.Write("<TR><TH>" + std::string(heading) + "</TH><TD>" + number + "</TD></TR>\n");
-  };
-  row(u.DoAllPlayers, "Total Players", Decimal(f.AllPlayers));
-  row(u.DoActivePlayers, "Active Players (*)", Decimal(f.ActivePlayers));
-  row(u.DoNewPlayers, "New Players (*)", Decimal(f.NewPlayers));
-  row(u.DoAllSquads, "Total Squads", Decimal(f.AllSquads));
-  row(u.DoAllPoints, "Total Points", Fixed(f.AllFlagPoints + f.AllKillPoints, 0));
-  row(u.DoAllKillPoints, "Kill Points", Fixed(f.AllKillPoints, 0));
-  row(u.DoAllFlagPoints, "Flag Points", Fixed(f.AllFlagPoints, 0));
-  row(u.DoAllKills, "Total Kills", Decimal(f.AllKills));
-  row(u.DoAvgKill, "Avg Kill",
-      f.AllKills == 0 ? std::string("---")
-                      : Fixed(f.AllKillPoints / static_cast<double>(f.AllKills), 1));
+  for (const UsageFigure& figure : kUsageFigures) {
+    if (!(u.*figure.on)) continue;
+    file.Write("<TR><TH>" + std::string(figure.console_html) + "</TH><TD>" +
+               ValueText(figure, f, Whole, OneDecimal) + "</TD></TR>\n");
+  }
   file.Write("</TABLE>\n\n\n<BR>\n");
   if (WantsSinceNote(u)) file.Write("(*) Since " + AsctimeText(f.Since) + "\n");
-  state.reporter.EchoText(" Done\n");
-  if (state.settings.Output.Footer)
-    HtmlFooter(state, file, path, run_date, FooterEnd::kRunDate);
+  report.reporter.EchoText(" Done\n");
+  if (report.settings.Output.Footer)
+    HtmlFooter(report, file, path, run_date, FooterEnd::kRunDate);
   HtmlPageTail(file);
-  CloseReportFile(state, file, path);
+  CloseReportFile(report, file, path);
 }
 
 }  // namespace
 
-void WriteUsageReports(ConsoleState& state, const UsageFigures& figures) {
+void WriteUsageReports(const ReportContext& report, const UsageFigures& figures) {
   // One clock reading for every date of both files.
   const std::string run_date = AsctimeText(figures.RunTime) + "\n";
-  const ExtractSettings::OutputSection& output = state.settings.Output;
-  if (output.Text) WriteUsageText(state, figures, run_date);
-  if (output.HTML || output.HTMLGroup) WriteUsageHtml(state, figures, run_date);
+  const ExtractSettings::OutputSection& output = report.settings.Output;
+  if (output.Text) WriteUsageText(report, figures, run_date);
+  if (output.HTML || output.HTMLGroup) WriteUsageHtml(report, figures, run_date);
 }
 
 }  // namespace console
 
 namespace dialog {
 
-bool WriteUsageReports(DialogState& state, const UsageFigures& f) {
-  const ExtractSettings::UsageSection& u = state.settings.Usage;
+bool WriteUsageReports(DialogHost& host, const Clock& clock,
+                       const ExtractSettings::UsageSection& u, const UsageFigures& f) {
   const std::string name = "Usage.txt";
   TextFile file;
-  if (!OpenReportFile(state.host, file, name)) return false;
-  TextReportHeader(file, name, RunDateText(state.clock), 0, std::nullopt);
+  if (!OpenReportFile(host, file, name)) return false;
+  TextReportHeader(file, name, RunDateText(clock), 0, std::nullopt);
   file.Write("\n");
-  if (u.DoAllPlayers) file.Write("Total Players:\t" + Decimal(f.AllPlayers) + "\n");
-  if (u.DoActivePlayers || u.DoNewPlayers) {
-    file.Write("Since " + ShortDateText(f.Since) + ":\n");
-    if (u.DoActivePlayers) file.Write("   Active Plyrs:\t" + Decimal(f.ActivePlayers) + "\n");
-    if (u.DoNewPlayers) file.Write("   New Players:\t" + Decimal(f.NewPlayers) + "\n");
+  bool since_shown = false;
+  for (const UsageFigure& figure : kUsageFigures) {
+    if (!(u.*figure.on)) continue;
+    if (figure.in_period && !since_shown) {
+      file.Write("Since " + ShortDateText(f.Since) + ":\n");
+      since_shown = true;
+    }
+    file.Write(std::string(figure.dialog_text) + ValueText(figure, f, Whole, TwoDecimals) + "\n");
   }
-  if (u.DoAllSquads) file.Write("Total Squads:\t" + Decimal(f.AllSquads) + "\n");
-  if (u.DoAllPoints) file.Write("Total Points:\t" + Fixed(f.AllFlagPoints + f.AllKillPoints, 0) + "\n");
-  if (u.DoAllKillPoints) file.Write("Kill Points:\t\t" + Fixed(f.AllKillPoints, 0) + "\n");
-  if (u.DoAllFlagPoints) file.Write("Flag Points:\t\t" + Fixed(f.AllFlagPoints, 0) + "\n");
-  if (u.DoAllKills) file.Write("Total Kills:\t\t" + Decimal(f.AllKills) + "\n");
-  if (u.DoAvgKill) {
-    // A zone without kills has no average: it shows "---" rather than "nan".
-    file.Write("Avg Kill:\t\t" +
-               (f.AllKills == 0 ? std::string("---")
-                                : Fixed(f.AllKillPoints / static_cast<double>(f.AllKills), 2)) +
-               "\n");
-  }
-  if (!file.Close()) {
-    state.host.ShowMessage("Unable to write output file " + name + ".", "Error",
-                           MessageIcon::kError);
-    return false;
-  }
-  return true;
+  return CloseReportFile(host, file, name);
 }
 
 }  // namespace dialog

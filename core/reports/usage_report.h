@@ -4,8 +4,10 @@
 
 #include <string>
 
-#include "core/stats/console_state.h"
-#include "core/stats/dialog_state.h"
+#include "core/base/clock.h"
+#include "core/base/dialog_host.h"
+#include "core/base/extract_settings.h"
+#include "core/reports/report_frame.h"
 #include "core/stats/usage.h"
 
 namespace zs {
@@ -16,14 +18,15 @@ std::string GeneralNumberText(double value);
 namespace console {
 
 // The text file when Text is on, the page when HTML or HTMLGroup is on; failures end the run.
-void WriteUsageReports(ConsoleState& state, const UsageFigures& figures);
+void WriteUsageReports(const ReportContext& report, const UsageFigures& figures);
 
 }  // namespace console
 
 namespace dialog {
 
 // Writes "Usage.txt" whatever the output forms; false when it cannot be written (shown).
-bool WriteUsageReports(DialogState& state, const UsageFigures& figures);
+bool WriteUsageReports(DialogHost& host, const Clock& clock,
+                       const ExtractSettings::UsageSection& usage, const UsageFigures& figures);
 
 }  // namespace dialog
 }  // namespace zs

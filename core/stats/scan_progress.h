@@ -14,8 +14,9 @@ namespace zs {
 class ScanDots {
  public:
   explicit ScanDots(RunReporter& reporter) : reporter_(reporter) {}
-  void After(uint64_t slot, uint64_t size, uint64_t scale) {
-    const uint64_t percent = scale * slot / size;
+  void After(uint64_t slot, uint64_t size, uint64_t scale) { AtPercent(scale * slot / size); }
+  // The same with p worked out already: a scan may pass on just the multiples of ten it reaches.
+  void AtPercent(uint64_t percent) {
     if (percent != last_ && percent % 10 == 0) {
       reporter_.EchoText(".");
       last_ = percent;

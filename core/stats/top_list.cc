@@ -12,31 +12,36 @@ ShortText::ShortText(std::string_view text) {
 
 void TopList::InsertRanked(const RankedEntry& entry, uint32_t top_x) {
   if (!WouldEnter(entry.Value, top_x)) return;
-  // The place of the newcomer: before the first row of a strictly smaller value.
-  const auto below = [&](uint32_t row) { return rows_[row].Value < entry.Value; };
-  size_t place = ranked_.size();
-  if (!ranked_.empty() && below(ranked_.front())) {
-    place = 0;
-  } else if (!ranked_.empty() && below(ranked_.back())) {
-    place = static_cast<size_t>(
-        std::partition_point(ranked_.begin(), ranked_.end(),
-                             [&](uint32_t row) { return !below(row); }) -
-        ranked_.begin());
-  }
-  uint32_t slot;
-  if (ranked_.size() < top_x) {
-    slot = static_cast<uint32_t>(rows_.size());
+  const auto above = [this](uint32_t a, uint32_t b) { return Above(a, b); };
+  if (heap_.size() < top_x) {
+    const uint32_t slot = static_cast<uint32_t>(rows_.size());
     rows_.push_back(entry);
+    arrival_.push_back(next_arrival_++);
+    heap_.push_back(slot);
+    std::push_heap(heap_.begin(), heap_.end(), above);
   } else {
     // Full: the last row leaves and the newcomer takes its place in storage.
-    slot = ranked_.back();
-    ranked_.pop_back();
-    place = std::min(place, ranked_.size());
+    std::pop_heap(heap_.begin(), heap_.end(), above);
+    const uint32_t slot = heap_.back();
     rows_[slot] = entry;
+    arrival_[slot] = next_arrival_++;
+    std::push_heap(heap_.begin(), heap_.end(), above);
   }
-  ranked_.insert(ranked_.begin() + static_cast<ptrdiff_t>(place), slot);
   // A TopX smaller than before cuts the list down to it.
-  while (ranked_.size() > top_x) ranked_.pop_back();
+  while (heap_.size() > top_x) {
+    std::pop_heap(heap_.begin(), heap_.end(), above);
+    heap_.pop_back();
+  }
+  ranked_stale_ = true;
+}
+
+const std::vector<uint32_t>& TopList::Ranked() const {
+  if (ranked_stale_) {
+    ranked_ = heap_;
+    std::sort(ranked_.begin(), ranked_.end(), [this](uint32_t a, uint32_t b) { return Above(a, b); });
+    ranked_stale_ = false;
+  }
+  return ranked_;
 }
 
 }  // namespace zs

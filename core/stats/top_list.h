@@ -3,15 +3,15 @@
 // same rows as a stable sort of everything offered, highest first, cut to TopX.
 //
 // A newcomer that cannot enter a full list is refused by one comparison (WouldEnter), before
-// its texts are even made; one that enters is placed by binary search, and one that enters at
-// the top or the bottom moves nothing.
+// its texts are even made. The rows are kept in a heap with the last row on top, so an entry
+// costs a logarithmic step whatever the order of the values and however long the list; the
+// ranking is worked out when the rows are first looked at after entries were offered.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "core/db/records.h"
 
@@ -41,7 +41,7 @@ class TopList {
   // Whether an entry of this value would take a place with at most top_x rows.
   bool WouldEnter(double value, uint32_t top_x) const {
     if (top_x == 0) return false;
-    return ranked_.size() < top_x || value > rows_[ranked_.back()].Value;
+    return heap_.size() < top_x || value > rows_[heap_.front()].Value;
   }
 
   // Offers the entry; it takes its ranked place or is dropped.
@@ -50,10 +50,14 @@ class TopList {
   // Drops every row.
   void ClearTopList() {
     rows_.clear();
+    arrival_.clear();
+    heap_.clear();
     ranked_.clear();
+    ranked_stale_ = false;
+    next_arrival_ = 0;
   }
 
-  size_t Count() const { return ranked_.size(); }
+  size_t Count() const { return heap_.size(); }
 
   class Iterator {
    public:
@@ -67,21 +71,33 @@ class TopList {
 
    private:
     friend class TopList;
-    Iterator(const TopList* list, std::deque<uint32_t>::const_iterator it)
+    Iterator(const TopList* list, std::vector<uint32_t>::const_iterator it)
         : list_(list), it_(it) {}
     const TopList* list_;
-    std::deque<uint32_t>::const_iterator it_;
+    std::vector<uint32_t>::const_iterator it_;
   };
   // The rows, best first. Offering entries invalidates iterators.
-  Iterator begin() const { return Iterator(this, ranked_.begin()); }
-  Iterator end() const { return Iterator(this, ranked_.end()); }
+  Iterator begin() const { return Iterator(this, Ranked().begin()); }
+  Iterator end() const { return Iterator(this, Ranked().end()); }
 
  private:
+  // Whether row a ranks above row b: a higher value, or the same value offered earlier.
+  bool Above(uint32_t a, uint32_t b) const {
+    return rows_[a].Value > rows_[b].Value ||
+           (rows_[a].Value == rows_[b].Value && arrival_[a] < arrival_[b]);
+  }
+  const std::vector<uint32_t>& Ranked() const;
+
   // The rows stay where they were stored; a row pushed out of a full list leaves its place to
-  // the newcomer. `ranked_` holds their indexes best first: a newcomer goes in after every row
-  // of its value or more, and inserting at either end (the common cases) costs nothing to move.
+  // the newcomer. `heap_` holds the indexes of the listed rows with the last-ranked on top.
   std::vector<RankedEntry> rows_;
-  std::deque<uint32_t> ranked_;
+  std::vector<uint64_t> arrival_;  // per row: when it was offered
+  std::vector<uint32_t> heap_;
+  uint64_t next_arrival_ = 0;
+  // The listed rows best first, worked out again on the first look after a change: a cache of
+  // what the heap holds, not state of its own.
+  mutable std::vector<uint32_t> ranked_;
+  mutable bool ranked_stale_ = false;
 };
 
 }  // namespace zs

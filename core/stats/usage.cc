@@ -1,15 +1,9 @@
 #include "core/stats/usage.h"
 
 #include <algorithm>
-#include <ctime>
 #include <limits>
 
-#include "core/db/dialog_loaders.h"
-#include "core/reports/usage_report.h"
-#include "core/stats/scan_progress.h"
-
 namespace zs {
-namespace {
 
 bool WantsPilotScan(const ExtractSettings::UsageSection& u) {
   return u.DoActivePlayers || u.DoNewPlayers || u.DoAllPlayers;
@@ -25,105 +19,9 @@ void AddScore(UsageFigures& figures, const ScoreRecord& score) {
   figures.AllFlagPoints += static_cast<double>(score.FlagPoints);
 }
 
-}  // namespace
-
 int64_t ConsoleSince(int64_t now, int32_t last_days) {
   const int64_t since = now - int64_t{last_days} * 86400;
   return std::clamp<int64_t>(since, 0, std::numeric_limits<uint32_t>::max());
 }
 
-namespace console {
-
-UsageFigures ComputeUsageFigures(ConsoleState& state) {
-  const ExtractSettings::UsageSection& usage = state.settings.Usage;
-  ScoreTables& tables = state.tables;
-  UsageFigures figures;
-  figures.RunTime = state.clock.Now();
-  state.reporter.EchoText("Compiling usage stats ...");
-  if (WantsPilotScan(usage)) {
-    figures.Since = ConsoleSince(state.clock.Now(), usage.LastDays);
-    for (auto [slot, pilot] : tables.Pilots) {
-      ++figures.AllPlayers;
-      if (pilot.Created >= figures.Since) ++figures.NewPlayers;
-      if (pilot.LastSeen >= figures.Since) ++figures.ActivePlayers;
-    }
-    ScanDots(state.reporter).AfterEverySlot(tables.Pilots.Size(), 33);
-  }
-  if (usage.DoAllSquads) {
-    figures.AllSquads = tables.Squads.Count();
-    ScanDots(state.reporter).AfterEverySlot(tables.Squads.Size(), 33);
-  }
-  if (WantsScoreScan(usage)) {
-    for (auto [slot, score] : tables.Scores) AddScore(figures, score);
-    ScanDots(state.reporter).AfterEverySlot(tables.Scores.Size(), 33);
-  }
-  state.reporter.EchoText(" Done\n");
-  return figures;
-}
-
-void RunUsagePass(ConsoleState& state) {
-  const UsageFigures figures = ComputeUsageFigures(state);
-  WriteUsageReports(state, figures);
-}
-
-}  // namespace console
-
-namespace dialog {
-
-int64_t DialogSince(const DialogState& state) {
-  if (!state.period.UseSinceDate)
-    return state.clock.Now() - int64_t{state.settings.Usage.LastDays} * 86400;
-  std::tm midnight{};
-  midnight.tm_year = state.period.SinceYear - 1900;
-  midnight.tm_mon = state.period.SinceMonth;
-  midnight.tm_mday = state.period.SinceDay;
-  midnight.tm_isdst = -1;  // the system decides daylight saving for that date
-  return static_cast<int64_t>(std::mktime(&midnight));
-}
-
-bool ComputeUsageFigures(DialogState& state, UsageFigures& figures) {
-  const ExtractSettings::UsageSection& usage = state.settings.Usage;
-  figures = UsageFigures();
-  if (WantsPilotScan(usage)) {
-    figures.Since = DialogSince(state);
-    // Times are compared as signed 32-bit numbers; the start is held within their range.
-    const int32_t since = static_cast<int32_t>(std::clamp<int64_t>(
-        figures.Since, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-    state.host.SetCaption("Rankmere: Filtering User Database ...");
-    state.host.SetBar(0);
-    SlotBar bar(state.host, state.Pilots.Size());
-    for (auto [slot, pilot] : state.Pilots) {
-      ++figures.AllPlayers;
-      if (static_cast<int32_t>(pilot.Created) >= since) ++figures.NewPlayers;
-      if (static_cast<int32_t>(pilot.LastSeen) >= since) ++figures.ActivePlayers;
-      bar.Through(slot);
-    }
-    bar.ThroughEnd();
-  }
-  if (usage.DoAllSquads) {
-    state.host.SetCaption("Rankmere: Filtering Squad Database ...");
-    state.host.SetBar(0);
-    figures.AllSquads = state.Squads.Count();
-    SlotBar(state.host, state.Squads.Size()).ThroughEnd();
-  }
-  if (WantsScoreScan(usage)) {
-    state.host.SetCaption("Rankmere: Filtering Score Database ...");
-    state.host.SetBar(0);
-    std::unique_ptr<DatFile> scores =
-        OpenFileOrWarn(state.files, state.settings.General.DatScore, state.host);
-    if (!scores) return false;
-    if (!ReadScoreFile(*scores, state.host,
-                       [&](const ScoreRecord& score) { AddScore(figures, score); }))
-      return false;
-  }
-  return true;
-}
-
-bool RunUsagePass(DialogState& state) {
-  UsageFigures figures;
-  if (!ComputeUsageFigures(state, figures)) return false;
-  return WriteUsageReports(state, figures);
-}
-
-}  // namespace dialog
 }  // namespace zs

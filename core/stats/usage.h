@@ -1,10 +1,11 @@
-// The zone's usage figures over every score ID, and the usage pass of each program.
+// The zone's usage figures over every score ID, and the rules that decide what a usage pass
+// scans and how each score record adds to the figures.
 #pragma once
 
 #include <cstdint>
 
-#include "core/stats/console_state.h"
-#include "core/stats/dialog_state.h"
+#include "core/base/extract_settings.h"
+#include "core/db/records.h"
 
 namespace zs {
 
@@ -20,25 +21,13 @@ struct UsageFigures {
   int64_t RunTime = 0;  // the console program's clock reading at the start of the pass
 };
 
+// Whether the enabled figures need a scan of the pilots, or of the score records.
+bool WantsPilotScan(const ExtractSettings::UsageSection& usage);
+bool WantsScoreScan(const ExtractSettings::UsageSection& usage);
+
+void AddScore(UsageFigures& figures, const ScoreRecord& score);
+
 // The console program's period start: now − days × 86400, held within 0 .. 2^32 − 1.
 int64_t ConsoleSince(int64_t now, int32_t last_days);
 
-namespace console {
-
-UsageFigures ComputeUsageFigures(ConsoleState& state);
-void RunUsagePass(ConsoleState& state);
-
-}  // namespace console
-
-namespace dialog {
-
-// The dialog program's period start: now − LastDays days, or local midnight of the "Since" date.
-int64_t DialogSince(const DialogState& state);
-
-// False when the score file was wanted and cannot be read (shown to the user).
-bool ComputeUsageFigures(DialogState& state, UsageFigures& figures);
-// False when the figures cannot be computed or "Usage.txt" cannot be written.
-bool RunUsagePass(DialogState& state);
-
-}  // namespace dialog
 }  // namespace zs

@@ -1,4 +1,4 @@
-#include "core/stats/pilot_pass.h"
+#include "core/passes/pilot_pass.h"
 
 #include <gtest/gtest.h>
 

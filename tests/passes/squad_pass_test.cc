@@ -1,4 +1,4 @@
-#include "core/stats/squad_pass.h"
+#include "core/passes/squad_pass.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/stats/usage.h"
+#include "core/passes/usage_pass.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -304,7 +304,7 @@ UsageFigures SampleFigures() {
 
 TEST_F(ConsoleUsageTest, AllFiguresInTheTextFileAndThePage) {
   state.settings.Output.StyleSheet = "look.css";
-  console::WriteUsageReports(state, SampleFigures());
+  console::WriteUsageReports(state.Report(), SampleFigures());
   const std::string text_path = dir / "Usage.txt";
   const std::string page_path = dir / "Usage.html";
   EXPECT_EQ(ReadFile(text_path),
@@ -388,7 +388,7 @@ TEST_F(ConsoleUsageTest, SwitchedOffFiguresAndTheirNoteAreLeftOut) {
     ExtractSettings settings = state.settings;
     UsageFigures figures = SampleFigures();
     c.setup(state.settings, figures);
-    console::WriteUsageReports(state, figures);
+    console::WriteUsageReports(state.Report(), figures);
     state.settings = settings;
     EXPECT_EQ(ReadFile(text_path), WithCrLf(TextHead(text_path) + c.text_body));
     EXPECT_EQ(ReadFile(page_path),
@@ -461,7 +461,7 @@ TEST_F(ConsoleUsageTest, BothFilesCarryTheClockReadingOfThePassStart) {
 TEST_F(ConsoleUsageTest, FilesThatCannotBeOpenedEndTheRun) {
   mkdir((dir / "Usage.txt").c_str(), 0777);
   try {
-    console::WriteUsageReports(state, SampleFigures());
+    console::WriteUsageReports(state.Report(), SampleFigures());
     FAIL() << "no fatal error";
   } catch (const FatalErrorCalled& e) {
     EXPECT_EQ(e.text, "Unable to open file for text output");
@@ -472,7 +472,7 @@ TEST_F(ConsoleUsageTest, FilesThatCannotBeOpenedEndTheRun) {
   mkdir((dir / "Usage.html").c_str(), 0777);
   reporter.echoed.clear();
   try {
-    console::WriteUsageReports(state, SampleFigures());
+    console::WriteUsageReports(state.Report(), SampleFigures());
     FAIL() << "no fatal error";
   } catch (const FatalErrorCalled& e) {
     EXPECT_EQ(e.text, "Unable to open file for HTML output");

@@ -1,4 +1,6 @@
-#include "core/reports/list_writers.h"
+#include "core/reports/group_page.h"
+#include "core/reports/html_list.h"
+#include "core/reports/text_list.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/passes/console_state.h"
 #include "core/reports/report_frame.h"
 #include "tests/support/fakes.h"
 #include "tests/support/scoped_state.h"
@@ -78,7 +81,7 @@ TEST_F(ListWritersTest, ConsoleTextReportPadsColumnsAndKeepsLongTextsWhole) {
   Fill(state.top_list, {{"Ace", "Red", "120", 3},
                         {"Abcdefghijklmnopqrstuvwxy", "", "1.500 (3/2)", 2},
                         {"Abcdefghijklmnopqrstuvwxyz", "Blue", "7", 1}});
-  console::WriteTextList(state, K::PilotTotalPoints);
+  console::WriteTextList(state.Report(), state.top_list, K::PilotTotalPoints);
 
   const std::string path = Path("TotPts7.txt");
   EXPECT_EQ(ReadFile(path),
@@ -96,7 +99,7 @@ TEST_F(ListWritersTest, ConsoleTextReportPadsColumnsAndKeepsLongTextsWhole) {
 
   reporter.echoed.clear();
   Fill(state.top_list, {{"Alpha", "", "123456", 2}, {"Beta", "", "7", 1}});
-  console::WriteTextList(state, K::SquadTotalPoints);
+  console::WriteTextList(state.Report(), state.top_list, K::SquadTotalPoints);
   const std::string squad_path = Path("SqTotPts7.txt");
   EXPECT_EQ(ReadFile(squad_path),
             WithCrLf("****** T A L L Y H A W K  v0.2 ******\n"
@@ -113,7 +116,7 @@ TEST_F(ListWritersTest, ConsoleTextReportPadsColumnsAndKeepsLongTextsWhole) {
 TEST_F(ListWritersTest, ConsoleEmptyListAndReportsInTheScoreIdsSubdirectory) {
   state.settings.General.TopX = 0;
   state.top_list.ClearTopList();
-  console::WriteTextList(state, K::PilotWins);
+  console::WriteTextList(state.Report(), state.top_list, K::PilotWins);
   const std::string path = Path("Wins7.txt");
   EXPECT_EQ(reporter.echoed, "Writing '" + path + "' . Done\n");
   const std::string text = ReadFile(path);
@@ -125,7 +128,7 @@ TEST_F(ListWritersTest, ConsoleEmptyListAndReportsInTheScoreIdsSubdirectory) {
   state.settings.Output.UseSubDir = true;
   state.SubdirectoryPath = Path("Zone/");
   std::filesystem::create_directory(state.SubdirectoryPath);
-  console::WriteTextList(state, K::PilotWins);
+  console::WriteTextList(state.Report(), state.top_list, K::PilotWins);
   EXPECT_NE(ReadFile(Path("Zone/Wins.txt")).find("OutFile:\t" + Path("Zone/Wins.txt") + "\r\n"),
             std::string::npos);
 }
@@ -133,7 +136,7 @@ TEST_F(ListWritersTest, ConsoleEmptyListAndReportsInTheScoreIdsSubdirectory) {
 TEST_F(ListWritersTest, ConsoleHtmlPageEscapesNamesAndHasStyleSheetAndFooter) {
   state.settings.Output.StyleSheet = "stats.css";
   Fill(state.top_list, {{"A&B<C>\"D\"", "<x>", "120", 2}, {"Bob", "", "7", 1}});
-  console::WriteHtmlList(state, K::PilotTotalPoints);
+  console::WriteHtmlList(state.Report(), state.top_list, K::PilotTotalPoints);
 
   const std::string path = Path("TotPts7.html");
   EXPECT_EQ(ReadFile(path),
@@ -166,7 +169,7 @@ TEST_F(ListWritersTest, ConsoleHtmlPageEscapesNamesAndHasStyleSheetAndFooter) {
 TEST_F(ListWritersTest, ConsoleHtmlPageWithoutFooterOrStyleSheetEndsAtTheTable) {
   state.settings.Output.Footer = false;
   Fill(state.top_list, {{"Alpha", "", "12", 1}});
-  console::WriteHtmlList(state, K::SquadWins);
+  console::WriteHtmlList(state.Report(), state.top_list, K::SquadWins);
   EXPECT_EQ(ReadFile(Path("SqWins7.html")),
             WithCrLf("<HTML>\n\n<HEAD>\n"
                      "\t<TITLE>Tallyhawk Results</TITLE>\n"
@@ -188,7 +191,7 @@ TEST_F(ListWritersTest, ConsoleRowProgressDotsWhereTheShareIsAMultipleOfTen) {
     std::vector<uint64_t> rows;
     for (uint64_t k = 1; k <= n; ++k) {
       const size_t before = reporter.echoed.size();
-      console::RowProgress(state, k, n);
+      console::RowProgress(state.Report(), k, n);
       if (reporter.echoed.size() != before) rows.push_back(k);
     }
     EXPECT_EQ(reporter.echoed, std::string(rows.size(), '.'));
@@ -212,13 +215,13 @@ TEST_F(ListWritersTest, ConsoleGroupPageInTheSubdirectory) {
   OnlyPilotLists({K::PilotWins, K::PilotRatio});
 
   console::GroupPage page;
-  page.BeginGroupPage(state, StatSubject::kPilot);
+  page.BeginGroupPage(state.Report(), StatSubject::kPilot);
   EXPECT_EQ(reporter.echoed, "");
   Fill(state.top_list, {{"Ann", "Red", "8", 8}});
-  page.WriteGroupSection(state, K::PilotWins);
+  page.WriteGroupSection(state.Report(), state.top_list, K::PilotWins);
   Fill(state.top_list, {{"Bob", "", "--- (12/0)", 1000012}, {"Ann", "Red", "1.500 (3/2)", 1.5}});
-  page.WriteGroupSection(state, K::PilotRatio);
-  page.EndGroupPage(state);
+  page.WriteGroupSection(state.Report(), state.top_list, K::PilotRatio);
+  page.EndGroupPage(state.Report());
 
   const std::string path = Path("Zone/PilotStats.html");
   EXPECT_EQ(ReadFile(path),
@@ -274,14 +277,14 @@ std::vector<std::string> Between(const std::string& page, const std::string& ope
 TEST_F(ListWritersTest, ConsolePilotGroupPageIndexFollowsAnotherOrderThanItsSections) {
   state.settings.Output.Footer = false;
   console::GroupPage page;
-  page.BeginGroupPage(state, StatSubject::kPilot);
+  page.BeginGroupPage(state.Report(), StatSubject::kPilot);
   // The console program's build order.
   for (K kind : {K::PilotTotalPoints, K::PilotFlagPoints, K::PilotKillPoints, K::PilotAvgKill,
                  K::PilotWins, K::PilotLosses, K::PilotRatio, K::PilotRating}) {
     Fill(state.top_list, {{"Ann", "", "1", 1}});
-    page.WriteGroupSection(state, kind);
+    page.WriteGroupSection(state.Report(), state.top_list, kind);
   }
-  page.EndGroupPage(state);
+  page.EndGroupPage(state.Report());
 
   const std::string text = ReadFile(Path("PilotStats7.html"));
   EXPECT_EQ(Between(text, "<A HREF=\"", "\""),
@@ -311,13 +314,13 @@ TEST_F(ListWritersTest, ConsoleReportsThatCannotBeOpenedEndTheRun) {
     }
     return "(no fatal error)";
   };
-  EXPECT_EQ(failure([&] { console::WriteTextList(state, K::PilotWins); }),
+  EXPECT_EQ(failure([&] { console::WriteTextList(state.Report(), state.top_list, K::PilotWins); }),
             "Unable to open file for text output");
-  EXPECT_EQ(failure([&] { console::WriteHtmlList(state, K::PilotWins); }),
+  EXPECT_EQ(failure([&] { console::WriteHtmlList(state.Report(), state.top_list, K::PilotWins); }),
             "Unable to open file for HTML output");
   EXPECT_EQ(failure([&] {
               console::GroupPage page;
-              page.BeginGroupPage(state, StatSubject::kPilot);
+              page.BeginGroupPage(state.Report(), StatSubject::kPilot);
             }),
             "Unable to open file for group HTML output");
 }
@@ -329,14 +332,14 @@ TEST_F(ListWritersTest, ConsoleWriteFailureAfterOpeningEndsTheRunNamingThePath) 
     void (*write)(ConsoleState&);
   };
   const Writer writers[] = {
-      {"Wins7.txt", [](ConsoleState& s) { console::WriteTextList(s, K::PilotWins); }},
-      {"Wins7.html", [](ConsoleState& s) { console::WriteHtmlList(s, K::PilotWins); }},
+      {"Wins7.txt", [](ConsoleState& s) { console::WriteTextList(s.Report(), s.top_list, K::PilotWins); }},
+      {"Wins7.html", [](ConsoleState& s) { console::WriteHtmlList(s.Report(), s.top_list, K::PilotWins); }},
       {"PilotStats7.html",
        [](ConsoleState& s) {
          console::GroupPage page;
-         page.BeginGroupPage(s, StatSubject::kPilot);
-         page.WriteGroupSection(s, K::PilotWins);
-         page.EndGroupPage(s);
+         page.BeginGroupPage(s.Report(), StatSubject::kPilot);
+         page.WriteGroupSection(s.Report(), s.top_list, K::PilotWins);
+         page.EndGroupPage(s.Report());
        }},
   };
   for (const Writer& w : writers) {

@@ -12,7 +12,7 @@
 #include "core/base/clock.h"
 #include "core/base/dialog_host.h"
 #include "core/base/run_reporter.h"
-#include "core/stats/dialog_state.h"
+#include "core/passes/dialog_state.h"
 
 namespace zs::testing {
 

@@ -1,0 +1,22 @@
+// Files the console program writes in one go: the settings and zone map templates and the
+// error file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/base/run_reporter.h"
+
+namespace zs {
+
+enum class WholeFileResult { kWritten, kNotCreated, kNotWritten };
+
+// Creates or replaces `path`, writes `text` (every "\n" as CR LF) and closes the file.
+WholeFileResult WriteWholeFile(const std::string& path, std::string_view text);
+
+// The same for a file the run cannot go on without: when the file cannot be created the run
+// ends with `create_failure`, when the text does not reach it with "Unable to write file <path>".
+void WriteWholeFileOrEndRun(const std::string& path, std::string_view text,
+                            std::string_view create_failure, RunReporter& reporter);
+
+}  // namespace zs

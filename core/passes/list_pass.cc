@@ -1,0 +1,54 @@
+#include "core/passes/list_pass.h"
+
+#include "core/reports/group_page.h"
+#include "core/reports/html_list.h"
+#include "core/reports/text_list.h"
+
+namespace zs {
+namespace console {
+
+void RunListPass(ConsoleState& state, StatSubject subject, const StatOrder& order,
+                 const std::function<void()>& before_lists,
+                 const std::function<void(StatKind)>& collect) {
+  const ExtractSettings::OutputSection& output = state.settings.Output;
+  const ReportContext report = state.Report();
+  GroupPage group;
+  if (output.HTMLGroup) group.BeginGroupPage(report, subject);
+  if (before_lists) before_lists();
+  for (StatKind kind : order) {
+    if (!Stat(kind).enabled(state.settings)) continue;
+    collect(kind);
+    if (output.Text) WriteTextList(report, state.top_list, kind);
+    if (output.HTML) WriteHtmlList(report, state.top_list, kind);
+    if (output.HTMLGroup) group.WriteGroupSection(report, state.top_list, kind);
+  }
+  if (output.HTMLGroup) group.EndGroupPage(report);
+  state.top_list.ClearTopList();
+}
+
+}  // namespace console
+
+namespace dialog {
+
+bool RunListPass(DialogState& state, StatSubject subject, const StatOrder& order,
+                 const std::function<bool(StatKind)>& collect) {
+  const ExtractSettings::OutputSection& output = state.settings.Output;
+  const ListReport report{state.host, state.clock, state.settings.General.ScoreID,
+                          state.settings.General.TopX};
+  GroupPage group;
+  if (output.HTMLGroup && !group.BeginGroupPage(state.files, report, state.settings, subject))
+    return false;
+  for (StatKind kind : order) {
+    if (!Stat(kind).enabled(state.settings)) continue;
+    if (collect(kind)) {
+      if (output.Text) WriteTextList(report, state.top_list, kind);
+      if (output.HTML) WriteHtmlList(report, state.top_list, kind);
+      if (output.HTMLGroup) group.WriteGroupSection(report, state.top_list, kind);
+    }
+    state.top_list.ClearTopList();
+  }
+  return !output.HTMLGroup || group.EndGroupPage(report);
+}
+
+}  // namespace dialog
+}  // namespace zs
