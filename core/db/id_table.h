@@ -10,6 +10,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <iterator>
 #include <new>
@@ -73,6 +74,8 @@ class IdTable {
   // of IDs; IndexOf gives the place of an ID, or kNotFound. They need a settled table.
   static constexpr size_t kNotFound = ~size_t{0};
   size_t IndexOf(uint32_t id) const { return sorted_ ? FindIndex(id) : kNotFound; }
+  // Whether IndexOf finds a place without searching: the IDs run without gaps.
+  bool Gapless() const { return sorted_ && gapless_; }
   Record& At(size_t index) { return slots_[index].record; }
   const Record& At(size_t index) const { return slots_[index].record; }
   uint32_t IdAt(size_t index) const { return slots_[index].id; }
@@ -110,8 +113,12 @@ class IdTable {
   // calling it once after filling keeps the const reads fast.
   void Settle() {
     if (sorted_) return;
-    std::stable_sort(slots_.begin(), slots_.end(),
-                     [](const Slot& a, const Slot& b) { return a.id < b.id; });
+    if (slots_.size() <= UINT32_MAX) {
+      SortByIdAndPlace();
+    } else {
+      std::stable_sort(slots_.begin(), slots_.end(),
+                       [](const Slot& a, const Slot& b) { return a.id < b.id; });
+    }
     // Of equal IDs the last stored wins: keep the last of each run.
     size_t kept = 0;
     for (size_t i = 0; i < slots_.size(); ++i) {
@@ -162,6 +169,33 @@ class IdTable {
   Iterator end() { return Iterator(slots_.data() + slots_.size()); }
 
  private:
+  // Orders the slots by ID and, among equal IDs, by the order they were stored in: a sort of
+  // 8-byte keys (ID, place) and then one pass that moves every slot along its cycle, in place,
+  // instead of a stable sort that moves whole records again and again.
+  void SortByIdAndPlace() {
+    const size_t n = slots_.size();
+    std::vector<uint64_t> keys(n);
+    for (size_t i = 0; i < n; ++i) keys[i] = uint64_t{slots_[i].id} << 32 | i;
+    std::sort(keys.begin(), keys.end());
+    // keys[i]'s low half: the place of the slot that belongs at i; marked done once moved.
+    constexpr uint64_t kDone = ~uint64_t{0};
+    for (size_t i = 0; i < n; ++i) {
+      if (keys[i] == kDone || static_cast<uint32_t>(keys[i]) == i) continue;
+      Slot moving = std::move(slots_[i]);
+      size_t at = i;
+      for (;;) {
+        const size_t from = static_cast<uint32_t>(keys[at]);
+        keys[at] = kDone;
+        if (from == i) {
+          slots_[at] = std::move(moving);
+          break;
+        }
+        slots_[at] = std::move(slots_[from]);
+        at = from;
+      }
+    }
+  }
+
   size_t FindIndex(uint32_t id) const {
     if (slots_.empty() || id < first_id_ || id > largest_id_) return kNotFound;
     if (gapless_) return id - first_id_;
@@ -181,6 +215,48 @@ class IdTable {
   bool gapless_ = true;  // while sorted: the IDs run from first_id_ without gaps
   uint32_t first_id_ = 0;
   uint32_t largest_id_ = 0;
+};
+
+// Finds the places of many IDs in a settled table that is not changed meanwhile: by index where
+// its IDs run without gaps, elsewhere through an open-addressing hash of its IDs, made once
+// (8 bytes a record), instead of a binary search for each.
+template <typename Record>
+class IdPlaces {
+ public:
+  explicit IdPlaces(const IdTable<Record>& table) : table_(table) {
+    if (table.Gapless() || table.Count() == 0) return;
+    size_t buckets = 16;
+    while (buckets < 2 * table.Count()) buckets *= 2;
+    mask_ = buckets - 1;
+    keys_.resize(buckets);
+    places_.assign(buckets, kEmpty);
+    for (size_t i = 0; i < table.Count(); ++i) {
+      const uint32_t id = table.IdAt(i);
+      size_t b = Bucket(id);
+      while (places_[b] != kEmpty) b = (b + 1) & mask_;
+      keys_[b] = id;
+      places_[b] = static_cast<uint32_t>(i);
+    }
+  }
+
+  // The place of `id` in the table, or IdTable<Record>::kNotFound.
+  size_t Find(uint32_t id) const {
+    if (places_.empty()) return table_.IndexOf(id);
+    for (size_t b = Bucket(id); places_[b] != kEmpty; b = (b + 1) & mask_)
+      if (keys_[b] == id) return places_[b];
+    return IdTable<Record>::kNotFound;
+  }
+
+ private:
+  static constexpr uint32_t kEmpty = ~uint32_t{0};
+  size_t Bucket(uint32_t id) const {
+    return static_cast<size_t>((uint64_t{id} * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+  }
+
+  const IdTable<Record>& table_;
+  size_t mask_ = 0;
+  std::vector<uint32_t> keys_;
+  std::vector<uint32_t> places_;
 };
 
 }  // namespace zs

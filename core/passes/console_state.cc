@@ -11,7 +11,7 @@ void ConsoleState::GroupScores() {
   tables.Scores.Settle();
   tables.Pilots.Settle();
   const IdTable<ScoreRecord>& scores = tables.Scores;
-  const IdTable<PilotRecord>& pilots = tables.Pilots;
+  const IdPlaces<PilotRecord> pilots(tables.Pilots);
   const size_t count = scores.Count();
   const uint64_t size = scores.Size();
   constexpr uint32_t kNone = ~uint32_t{0};
@@ -26,7 +26,7 @@ void ConsoleState::GroupScores() {
   uint64_t last_percent = 0;
   for (size_t i = 0; i < count; ++i) {
     const ScoreRecord& score = scores.At(i);
-    const size_t pilot = pilots.IndexOf(score.UserID);
+    const size_t pilot = pilots.Find(score.UserID);
     if (pilot == IdTable<PilotRecord>::kNotFound) continue;
     if (last_group == kNone || score.ScoreID != last_id) {
       const auto [it, added] =
@@ -62,7 +62,7 @@ void ConsoleState::GroupScores() {
   grouped_.resize(begin);
   for (size_t i = 0; i < count; ++i) {
     if (group_of[i] == kNone) continue;
-    const size_t pilot = pilots.IndexOf(scores.At(i).UserID);
+    const size_t pilot = pilots.Find(scores.At(i).UserID);
     grouped_[next[group_of[i]]++] = ScoreRef{static_cast<uint32_t>(i), static_cast<uint32_t>(pilot)};
   }
 }
@@ -73,12 +73,13 @@ const ConsoleState::SquadMembers& ConsoleState::Members() {
   tables.Pilots.Settle();
   tables.Squads.Settle();
   const IdTable<PilotRecord>& pilots = tables.Pilots;
-  const IdTable<SquadRecord>& squads = tables.Squads;
+  const IdTable<SquadRecord>& table_of_squads = tables.Squads;
+  const IdPlaces<SquadRecord> squads(table_of_squads);
   members_.squad_of_pilot.assign(pilots.Count(), SquadMembers::kNoSquad);
-  members_.count.assign(squads.Count(), 0);
+  members_.count.assign(table_of_squads.Count(), 0);
   const uint64_t size = pilots.Size();
   for (size_t i = 0; i < pilots.Count(); ++i) {
-    const size_t squad = squads.IndexOf(pilots.At(i).SquadID);
+    const size_t squad = squads.Find(pilots.At(i).SquadID);
     if (squad == IdTable<SquadRecord>::kNotFound) continue;
     members_.squad_of_pilot[i] = static_cast<uint32_t>(squad);
     ++members_.count[squad];

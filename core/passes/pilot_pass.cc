@@ -1,5 +1,6 @@
 #include "core/passes/pilot_pass.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,44 +13,77 @@ namespace zs {
 namespace console {
 namespace {
 
+// The best `top_x` of many values offered in scan order, kept cheaply: offers are appended, and
+// whenever twice as many as needed have gathered the best are picked and the rest dropped. The
+// bar an offer must pass is the worst kept value at that moment, so it may let in an offer that
+// a full list would refuse (never the other way round); the final pick drops it again. Ties
+// rank by scan order, as in a TopList.
+class Candidates {
+ public:
+  struct Offer {
+    double value;
+    uint32_t source;  // the place in the scan
+  };
+
+  explicit Candidates(uint32_t top_x) : top_x_(top_x) {}
+
+  bool MayEnter(double value) const {
+    return top_x_ != 0 && (!full_ || value > bar_);
+  }
+  void Add(double value, uint32_t source) {
+    offers_.push_back(Offer{value, source});
+    if (offers_.size() >= 2 * uint64_t{top_x_} + 64) Pick();
+  }
+  // The kept offers, best first.
+  const std::vector<Offer>& Best() {
+    Pick();
+    std::sort(offers_.begin(), offers_.end(), Above);
+    return offers_;
+  }
+
+ private:
+  static bool Above(const Offer& a, const Offer& b) {
+    return a.value > b.value || (a.value == b.value && a.source < b.source);
+  }
+  void Pick() {
+    if (top_x_ == 0) offers_.clear();
+    if (offers_.size() < top_x_ || offers_.empty()) return;
+    std::nth_element(offers_.begin(), offers_.begin() + (top_x_ - 1), offers_.end(), Above);
+    offers_.resize(top_x_);
+    bar_ = offers_.back().value;
+    full_ = true;
+  }
+
+  uint32_t top_x_;
+  std::vector<Offer> offers_;
+  bool full_ = false;
+  double bar_ = 0;
+};
+
 // One pilot list being built, with the dots that a walk for it alone would echo.
 struct PilotListBuild {
   StatKind kind;
-  TopList list;
+  Candidates candidates;
   uint64_t dots = 0;
   uint64_t last_percent = 0;
 };
 
-// Walks the records of state.CurrentScoreID once for every list of `builds`; the candidate rule
-// and the value decide whether an entry could enter a list before its texts are made.
+// Walks the records of state.CurrentScoreID once for every list of `builds`. An entry is offered
+// with its value alone; the texts are made for the rows that stay, when the list is taken.
 void WalkPilotLists(ConsoleState& state, std::span<PilotListBuild> builds) {
-  RunReporter& reporter = state.reporter;
-  IdTable<PilotRecord>& pilots = state.tables.Pilots;
-  IdTable<SquadRecord>& squads = state.tables.Squads;
-  const uint32_t top_x = state.settings.General.TopX;
   const uint32_t min_kills = state.settings.General.MinKills;
   const uint64_t size = state.tables.Scores.Size();
   const IdTable<ScoreRecord>& scores = state.tables.Scores;
-  for (const ScoreRef ref : state.ScoresOf(state.CurrentScoreID)) {
-    const ScoreRecord& score = scores.At(ref.score);
+  const std::span<const ScoreRef> refs = state.ScoresOf(state.CurrentScoreID);
+  for (size_t i = 0; i < refs.size(); ++i) {
+    const ScoreRecord& score = scores.At(refs[i].score);
     // The slot of a score record is its record number.
     const uint64_t percent = uint64_t{score.RecordNumber} * 100 / size;
     for (PilotListBuild& build : builds) {
       if (!IsConsolePilotCandidate(build.kind, score, min_kills)) continue;
       const double value = ConsolePilotValue(build.kind, score);
-      const bool enters = build.list.WouldEnter(value, top_x);
+      if (build.candidates.MayEnter(value)) build.candidates.Add(value, static_cast<uint32_t>(i));
       const bool dot = percent != build.last_percent && percent % 10 == 0;
-      if (enters) {
-        const PilotRecord& pilot = pilots.At(ref.pilot);
-        RankedEntry entry;
-        entry.Name = pilot.Name;
-        if (const SquadRecord* squad = squads.Get(pilot.SquadID)) entry.Squad = squad->Name;
-        ComposeConsolePilotText(build.kind, score, value, reporter.Message());
-        entry.ValueText = ShortText(reporter.Message().Text());
-        reporter.ClearMessage();
-        entry.Value = value;
-        build.list.InsertRanked(entry, top_x);
-      }
       if (dot) {
         ++build.dots;
         build.last_percent = percent;
@@ -62,16 +96,32 @@ void WalkPilotLists(ConsoleState& state, std::span<PilotListBuild> builds) {
 // state.top_list.
 void TakePilotList(ConsoleState& state, PilotListBuild& build) {
   RunReporter& reporter = state.reporter;
+  const std::span<const ScoreRef> refs = state.ScoresOf(state.CurrentScoreID);
+  const uint32_t top_x = state.settings.General.TopX;
+  TopList& list = state.top_list;
+  list.ClearTopList();
+  // Offered best first, the kept rows rank in the list as they did among the candidates.
+  for (const Candidates::Offer& offer : build.candidates.Best()) {
+    const ScoreRecord& score = state.tables.Scores.At(refs[offer.source].score);
+    const PilotRecord& pilot = state.tables.Pilots.At(refs[offer.source].pilot);
+    RankedEntry row;
+    row.Name = pilot.Name;
+    if (const SquadRecord* squad = state.tables.Squads.Get(pilot.SquadID)) row.Squad = squad->Name;
+    ComposeConsolePilotText(build.kind, score, offer.value, reporter.Message());
+    row.ValueText = ShortText(reporter.Message().Text());
+    reporter.ClearMessage();
+    row.Value = offer.value;
+    list.InsertRanked(row, top_x);
+  }
   reporter.EchoText(Stat(build.kind).console_progress);
   reporter.EchoText(std::string(build.dots, '.'));
   reporter.EchoText(" Done\n");
-  state.top_list = std::move(build.list);
 }
 
 }  // namespace
 
 void CollectPilotList(ConsoleState& state, StatKind kind) {
-  PilotListBuild build{kind, TopList()};
+  PilotListBuild build{kind, Candidates(state.settings.General.TopX)};
   WalkPilotLists(state, std::span<PilotListBuild>(&build, 1));
   TakePilotList(state, build);
 }
@@ -79,7 +129,7 @@ void CollectPilotList(ConsoleState& state, StatKind kind) {
 void RunPilotPass(ConsoleState& state) {
   std::vector<PilotListBuild> builds;
   for (StatKind kind : kConsolePilotOrder)
-    if (Stat(kind).enabled(state.settings)) builds.push_back(PilotListBuild{kind, TopList()});
+    if (Stat(kind).enabled(state.settings)) builds.push_back(PilotListBuild{kind, Candidates(state.settings.General.TopX)});
   WalkPilotLists(state, builds);
   size_t next = 0;
   RunListPass(state, StatSubject::kPilot, kConsolePilotOrder, nullptr,

@@ -12,33 +12,47 @@ ShortText::ShortText(std::string_view text) {
 
 void TopList::InsertRanked(const RankedEntry& entry, uint32_t top_x) {
   if (!WouldEnter(entry.Value, top_x)) return;
-  const auto above = [this](uint32_t a, uint32_t b) { return Above(a, b); };
   if (heap_.size() < top_x) {
-    const uint32_t slot = static_cast<uint32_t>(rows_.size());
+    const uint32_t row = static_cast<uint32_t>(rows_.size());
     rows_.push_back(entry);
-    arrival_.push_back(next_arrival_++);
-    heap_.push_back(slot);
-    std::push_heap(heap_.begin(), heap_.end(), above);
+    heap_.push_back(Place{entry.Value, next_arrival_++, row});
+    std::push_heap(heap_.begin(), heap_.end(), Above);
   } else {
-    // Full: the last row leaves and the newcomer takes its place in storage.
-    std::pop_heap(heap_.begin(), heap_.end(), above);
-    const uint32_t slot = heap_.back();
-    rows_[slot] = entry;
-    arrival_[slot] = next_arrival_++;
-    std::push_heap(heap_.begin(), heap_.end(), above);
+    // Full: the last row leaves and the newcomer takes its place in storage and in the heap.
+    const uint32_t row = heap_.front().row;
+    rows_[row] = entry;
+    heap_.front() = Place{entry.Value, next_arrival_++, row};
+    SiftDown(0);
   }
   // A TopX smaller than before cuts the list down to it.
   while (heap_.size() > top_x) {
-    std::pop_heap(heap_.begin(), heap_.end(), above);
+    std::pop_heap(heap_.begin(), heap_.end(), Above);
     heap_.pop_back();
   }
   ranked_stale_ = true;
 }
 
+void TopList::SiftDown(size_t index) {
+  const size_t n = heap_.size();
+  const Place moving = heap_[index];
+  for (;;) {
+    size_t child = 2 * index + 1;
+    if (child >= n) break;
+    // The lower-ranked child belongs above the other.
+    if (child + 1 < n && Above(heap_[child], heap_[child + 1])) ++child;
+    if (!Above(moving, heap_[child])) break;
+    heap_[index] = heap_[child];
+    index = child;
+  }
+  heap_[index] = moving;
+}
+
 const std::vector<uint32_t>& TopList::Ranked() const {
   if (ranked_stale_) {
-    ranked_ = heap_;
-    std::sort(ranked_.begin(), ranked_.end(), [this](uint32_t a, uint32_t b) { return Above(a, b); });
+    std::vector<Place> places = heap_;
+    std::sort(places.begin(), places.end(), Above);
+    ranked_.clear();
+    for (const Place& place : places) ranked_.push_back(place.row);
     ranked_stale_ = false;
   }
   return ranked_;

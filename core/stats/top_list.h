@@ -41,7 +41,7 @@ class TopList {
   // Whether an entry of this value would take a place with at most top_x rows.
   bool WouldEnter(double value, uint32_t top_x) const {
     if (top_x == 0) return false;
-    return heap_.size() < top_x || value > rows_[heap_.front()].Value;
+    return heap_.size() < top_x || value > heap_.front().value;
   }
 
   // Offers the entry; it takes its ranked place or is dropped.
@@ -50,7 +50,6 @@ class TopList {
   // Drops every row.
   void ClearTopList() {
     rows_.clear();
-    arrival_.clear();
     heap_.clear();
     ranked_.clear();
     ranked_stale_ = false;
@@ -81,18 +80,24 @@ class TopList {
   Iterator end() const { return Iterator(this, Ranked().end()); }
 
  private:
-  // Whether row a ranks above row b: a higher value, or the same value offered earlier.
-  bool Above(uint32_t a, uint32_t b) const {
-    return rows_[a].Value > rows_[b].Value ||
-           (rows_[a].Value == rows_[b].Value && arrival_[a] < arrival_[b]);
+  // A listed row's rank key beside its index, so that the heap works on contiguous keys.
+  struct Place {
+    double value;
+    uint64_t arrival;  // when it was offered
+    uint32_t row;
+  };
+  // Whether a ranks above b: a higher value, or the same value offered earlier.
+  static bool Above(const Place& a, const Place& b) {
+    return a.value > b.value || (a.value == b.value && a.arrival < b.arrival);
   }
+  // Moves the place at `index` down the heap to where it belongs.
+  void SiftDown(size_t index);
   const std::vector<uint32_t>& Ranked() const;
 
   // The rows stay where they were stored; a row pushed out of a full list leaves its place to
-  // the newcomer. `heap_` holds the indexes of the listed rows with the last-ranked on top.
+  // the newcomer. `heap_` is a heap of the listed rows with the last-ranked on top.
   std::vector<RankedEntry> rows_;
-  std::vector<uint64_t> arrival_;  // per row: when it was offered
-  std::vector<uint32_t> heap_;
+  std::vector<Place> heap_;
   uint64_t next_arrival_ = 0;
   // The listed rows best first, worked out again on the first look after a change: a cache of
   // what the heap holds, not state of its own.
