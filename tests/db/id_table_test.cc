@@ -101,6 +101,30 @@ TEST(IdTableTest, MatchesAPlainMapOnRandomPuts) {
   }
 }
 
+TEST(IdTableTest, PlacesAreFoundAlikeWithAndWithoutGaps) {
+  std::mt19937 random(7);
+  for (const bool gapless : {true, false}) {
+    SCOPED_TRACE(gapless ? "gapless" : "scattered");
+    IdTable<Item> table(SizeRule::kLargestIdPlusOne);
+    std::vector<uint32_t> ids;
+    for (uint32_t i = 0; i < 3000; ++i)
+      ids.push_back(gapless ? 500 + i : static_cast<uint32_t>(random()) | 1u);
+    for (uint32_t id : ids) table.Put(id, Item{id, 0});
+    table.Settle();
+    EXPECT_EQ(table.Gapless(), gapless);
+    const IdPlaces<Item> places(table);
+    for (uint32_t id : ids) {
+      const size_t place = places.Find(id);
+      ASSERT_NE(place, IdTable<Item>::kNotFound) << id;
+      EXPECT_EQ(table.IdAt(place), id);
+      EXPECT_EQ(place, table.IndexOf(id));
+    }
+    // Even IDs are never stored in the scattered table; around the gapless run neither.
+    for (uint32_t id : {0u, 2u, 499u, 3500u, 4294967294u})
+      EXPECT_EQ(places.Find(id), IdTable<Item>::kNotFound) << id;
+  }
+}
+
 TEST(IdTableTest, ClearEmptiesTheTableForReuse) {
   IdTable<Item> table(SizeRule::kLargestIdPlusOne);
   table.Put(500, Item{500, 1});

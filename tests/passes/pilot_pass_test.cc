@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +107,29 @@ TEST_F(ConsolePilotPassTest, ListsTheScoreIdsRecordsOfKnownPilotsTiesByRecordNum
   EXPECT_EQ(Collect(K::PilotWins), (std::vector<std::string>{"Ann|Red|8", "Bob||5"}));
   state.settings.General.TopX = 0;
   EXPECT_EQ(Collect(K::PilotWins), std::vector<std::string>{});
+}
+
+TEST_F(ConsolePilotPassTest, ManyEntriesForAShortListKeepTheStablySortedCut) {
+  // Far more entries than rows, with many ties: the list is the best TopX in (value, slot)
+  // order, whatever the order of loading.
+  std::mt19937 random(5);
+  state.tables.Pilots.Put(1, Pilot(1, 0, "P"));
+  std::vector<std::pair<int, uint32_t>> model;  // (-kills, record number)
+  for (uint32_t n = 1; n <= 3000; ++n) {
+    const uint32_t number = (n * 7919) % 3001;
+    const uint16_t kills = static_cast<uint16_t>(random() % 40);
+    Put(Score(number, 3, 1, kills));
+    model.emplace_back(-kills, number);
+  }
+  std::sort(model.begin(), model.end());
+  for (uint32_t top_x : {1u, 7u, 100u, 5000u}) {
+    SCOPED_TRACE(top_x);
+    state.settings.General.TopX = top_x;
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < std::min<size_t>(top_x, model.size()); ++i)
+      expected.push_back("P||" + std::to_string(-model[i].first));
+    EXPECT_EQ(Collect(K::PilotWins), expected);
+  }
 }
 
 TEST_F(ConsolePilotPassTest, MinKillsZeroStillKeepsKilllessPilotsOutOfThePerKillLists) {
