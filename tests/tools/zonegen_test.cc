@@ -207,5 +207,67 @@ TEST(SampleZoneTest, LooksLikeALiveZone) {
   }
 }
 
+uint64_t Rating(const ScoreRecord& s) {
+  const uint64_t surplus = s.Kills > s.Deaths ? s.Kills - s.Deaths : 0;
+  return 10 * (uint64_t{s.KillPoints} + 10 * surplus) / (uint64_t{s.Kills} + 100);
+}
+
+// Whether `later` is at least as good as `earlier` in each pilot statistic, and strictly better
+// in total points; quotients are compared by cross-multiplying.
+bool RisesFrom(const ScoreRecord& earlier, const ScoreRecord& later) {
+  const auto total = [](const ScoreRecord& s) { return uint64_t{s.KillPoints} + s.FlagPoints; };
+  return total(later) > total(earlier) && later.FlagPoints >= earlier.FlagPoints &&
+         later.KillPoints >= earlier.KillPoints && later.Kills >= earlier.Kills &&
+         later.Deaths >= earlier.Deaths &&
+         uint64_t{later.KillPoints} * earlier.Kills >= uint64_t{earlier.KillPoints} * later.Kills &&
+         uint64_t{later.Kills} * earlier.Deaths >= uint64_t{earlier.Kills} * later.Deaths &&
+         Rating(later) >= Rating(earlier);
+}
+
+TEST(SampleZoneTest, AscendingValuesRiseWithTheRecordNumberAndChangeNothingElse) {
+  for (const bool sparse : {false, true}) {
+    SCOPED_TRACE(sparse ? "sparse" : "dense");
+    SampleZoneOptions options;
+    options.pilots = 500;
+    options.squads = 20;
+    options.scores = 20000;
+    options.score_ids = 3;
+    options.sparse = sparse;
+    const SampleZone plain = MakeSampleZone(options);
+    options.ascending = true;
+    const SampleZone zone = MakeSampleZone(options);
+    EXPECT_EQ(zone.users, plain.users);
+    EXPECT_EQ(zone.squads, plain.squads);
+    EXPECT_EQ(zone.score_ids, plain.score_ids);
+
+    const DecodedZone decoded = Decode(zone);
+    const DecodedZone plain_decoded = Decode(plain);
+    ASSERT_EQ(decoded.scores.size(), plain_decoded.scores.size());
+    size_t moved = 0;
+    std::map<uint32_t, std::map<uint32_t, ScoreRecord>> by_score_id;  // in record number order
+    for (size_t i = 0; i < decoded.scores.size(); ++i) {
+      const ScoreRecord& score = decoded.scores[i];
+      const ScoreRecord& before = plain_decoded.scores[i];
+      if (score.RecordNumber != before.RecordNumber || score.ScoreID != before.ScoreID ||
+          score.UserID != before.UserID)
+        ++moved;
+      by_score_id[score.ScoreID].emplace(score.RecordNumber, score);
+    }
+    EXPECT_EQ(moved, 0u);
+
+    size_t falls = 0, below_min_kills = 0;
+    for (const auto& [score_id, records] : by_score_id) {
+      const ScoreRecord* earlier = nullptr;
+      for (const auto& [number, score] : records) {
+        if (score.Kills <= 50) ++below_min_kills;
+        if (earlier != nullptr && !RisesFrom(*earlier, score)) ++falls;
+        earlier = &score;
+      }
+    }
+    EXPECT_EQ(falls, 0u);
+    EXPECT_EQ(below_min_kills, 0u);
+  }
+}
+
 }  // namespace
 }  // namespace zs

@@ -265,6 +265,18 @@ std::vector<uint64_t> ScoreIdQuotas(uint64_t records, uint32_t ids, uint64_t sco
   return quotas;
 }
 
+// `position` in [0, 1) grows with the record number. Kills start above the usual kill threshold,
+// so that the lists that apply one take every record. Deaths of floor(256 sqrt(kills)) rise with
+// the kills while kills / deaths still never falls (checked over the whole 16-bit range); the
+// kill points are kills times a rising average, so that the average and the rating rise too.
+void MakeAscending(double position, ScoreRecord& score) {
+  score.Kills = static_cast<uint16_t>(51 + std::floor(position * 65484));
+  const double kills = score.Kills;
+  score.Deaths = static_cast<uint16_t>(std::floor(256 * std::sqrt(kills)));
+  score.KillPoints = score.Kills * static_cast<uint32_t>(1 + std::floor(position * 65534));
+  score.FlagPoints = static_cast<uint32_t>(std::floor(position * 0x1.0p31));
+}
+
 }  // namespace
 
 SampleZone MakeSampleZone(const SampleZoneOptions& options) {
@@ -365,6 +377,12 @@ SampleZone MakeSampleZone(const SampleZoneOptions& options) {
     score.KillPoints = Clamp32(score.Kills * std::min(per_kill, 2000.0));
     if (score_rng.Chance(0.45))
       score.FlagPoints = Clamp32(std::floor(300 / score_rng.Unit() - 300));
+    // Over the drawn values rather than instead of them, so that every later draw, and with it
+    // the rest of the zone, stays as it is without the option.
+    if (options.ascending) {
+      const double span = options.sparse ? 0x1.0p32 : static_cast<double>(options.scores);
+      MakeAscending(score.RecordNumber / span, score);
+    }
     zone.scores += EncodeScoreRecord(score, score_rng.Byte());
   }
   return zone;

@@ -16,6 +16,7 @@ struct SampleZoneOptions {
   uint32_t scores = 3000;     // score records
   uint32_t score_ids = 3;     // distinct score IDs; 0 counts as 1 when there are scores
   bool sparse = false;        // IDs and record numbers scattered over the whole 32-bit range
+  bool ascending = false;     // score values rise with the record number (see MakeSampleZone)
   uint32_t now = 1704067200;  // 2024-01-01 00:00:00 UTC; activity spreads over the year before
 };
 
@@ -34,6 +35,12 @@ struct SampleZone {
 // at a disbanded one, pilots that never scored, kills and points with long tails, deathless
 // pilots, score records of missing pilots, and names with HTML's reserved characters, 8-bit
 // bytes, leftovers after the NUL or no NUL at all.
+//
+// With `ascending`, the score records keep their pilots, score IDs and numbers, but their values
+// rise with the record number, the order in which a score ID's records are ranked: every record
+// of a score ID is at least as good as each earlier one in all eight pilot statistics, so that
+// every entry enters every list, the worst case of ranked insertion. Kills and deaths have 16
+// bits, so neighbours may tie on them (a tie enters a list unless it meets the last row).
 SampleZone MakeSampleZone(const SampleZoneOptions& options);
 
 }  // namespace zs

@@ -27,6 +27,8 @@ constexpr char kUsage[] =
     "  --scores N       score records (default 3000)\n"
     "  --score-ids N    distinct score IDs (default 3)\n"
     "  --sparse         scatter IDs and record numbers over the whole 32-bit range\n"
+    "  --ascending      score values rising with the record number, so that every\n"
+    "                   score record enters every top list\n"
     "  --now T          seconds since 1970 that activity spreads back from a year\n"
     "                   (default 1704067200, 2024-01-01 00:00:00 UTC)\n"
     "  --help           show this text\n";
@@ -69,18 +71,21 @@ Command ParseArguments(int argc, char** argv) {
     }
     static constexpr const char* kValued[] = {"--out",    "--seed",      "--pilots", "--squads",
                                               "--scores", "--score-ids", "--now"};
-    if (name != "--help" && name != "--sparse" &&
+    const bool is_switch = name == "--help" || name == "--sparse" || name == "--ascending";
+    if (!is_switch &&
         std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
       command.error = "unknown option '" + name + "'";
       break;
     }
-    if (name == "--help" || name == "--sparse") {
+    if (is_switch) {
       if (has_value) {
         command.error = name + " takes no value";
       } else if (name == "--help") {
         command.help = true;
-      } else {
+      } else if (name == "--sparse") {
         command.zone.sparse = true;
+      } else {
+        command.zone.ascending = true;
       }
       continue;
     }
@@ -179,8 +184,9 @@ int Main(int argc, char** argv) {
   }
   std::cout << "zonegen: wrote " << command.zone.pilots << " pilots, " << command.zone.squads
             << " squads and " << command.zone.scores << " scores (" << ScoreIdsText(zone.score_ids)
-            << (command.zone.sparse ? ", sparse IDs" : "") << ", seed " << command.zone.seed
-            << ") to " << out.string() << "\n";
+            << (command.zone.sparse ? ", sparse IDs" : "")
+            << (command.zone.ascending ? ", ascending values" : "") << ", seed "
+            << command.zone.seed << ") to " << out.string() << "\n";
   return 0;
 }
 
