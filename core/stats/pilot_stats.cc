@@ -40,9 +40,18 @@ double ConsolePilotValue(StatKind kind, const ScoreRecord& s) {
       return RatioValue(s);
     case StatKind::PilotRating:
       return static_cast<double>(PilotRating(s));
-    default:
+    // Squad statistics are not a pilot's.
+    case StatKind::SquadTotalPoints:
+    case StatKind::SquadAvgPoints:
+    case StatKind::SquadAvgKill:
+    case StatKind::SquadWins:
+    case StatKind::SquadLosses:
+    case StatKind::SquadRatio:
+    case StatKind::SquadRating:
+    case StatKind::SquadMembers:
       return 0;
   }
+  return 0;
 }
 
 double DialogPilotValue(StatKind kind, const ScoreRecord& s) {
@@ -58,9 +67,24 @@ bool IsConsolePilotCandidate(StatKind kind, const ScoreRecord& s, uint32_t min_k
     case StatKind::PilotRatio:
     case StatKind::PilotRating:
       return s.Kills >= 1 && s.Kills >= min_kills;
-    default:
+    case StatKind::PilotTotalPoints:
+    case StatKind::PilotKillPoints:
+    case StatKind::PilotFlagPoints:
+    case StatKind::PilotWins:
+    case StatKind::PilotLosses:
+      return true;
+    // Squad statistics are not a pilot's.
+    case StatKind::SquadTotalPoints:
+    case StatKind::SquadAvgPoints:
+    case StatKind::SquadAvgKill:
+    case StatKind::SquadWins:
+    case StatKind::SquadLosses:
+    case StatKind::SquadRatio:
+    case StatKind::SquadRating:
+    case StatKind::SquadMembers:
       return true;
   }
+  return true;
 }
 
 bool IsDialogPilotCandidate(StatKind kind, const ScoreRecord& s, uint32_t min_kills) {
@@ -71,9 +95,24 @@ bool IsDialogPilotCandidate(StatKind kind, const ScoreRecord& s, uint32_t min_ki
     case StatKind::PilotRatio:
     case StatKind::PilotRating:
       return s.Kills > min_kills;
-    default:
+    case StatKind::PilotTotalPoints:
+    case StatKind::PilotKillPoints:
+    case StatKind::PilotFlagPoints:
+    case StatKind::PilotWins:
+    case StatKind::PilotLosses:
+      return true;
+    // Squad statistics are not a pilot's.
+    case StatKind::SquadTotalPoints:
+    case StatKind::SquadAvgPoints:
+    case StatKind::SquadAvgKill:
+    case StatKind::SquadWins:
+    case StatKind::SquadLosses:
+    case StatKind::SquadRatio:
+    case StatKind::SquadRating:
+    case StatKind::SquadMembers:
       return true;
   }
+  return true;
 }
 
 void ComposeConsolePilotText(StatKind kind, const ScoreRecord& s, double value,
@@ -94,7 +133,23 @@ void ComposeConsolePilotText(StatKind kind, const ScoreRecord& s, double value,
         message << " (" << s.Kills << "/" << s.Deaths << ")";
       }
       return;
-    default:
+    case StatKind::PilotTotalPoints:
+    case StatKind::PilotKillPoints:
+    case StatKind::PilotFlagPoints:
+    case StatKind::PilotWins:
+    case StatKind::PilotLosses:
+    case StatKind::PilotRating:
+      message << value;
+      return;
+    // Squad statistics are not a pilot's.
+    case StatKind::SquadTotalPoints:
+    case StatKind::SquadAvgPoints:
+    case StatKind::SquadAvgKill:
+    case StatKind::SquadWins:
+    case StatKind::SquadLosses:
+    case StatKind::SquadRatio:
+    case StatKind::SquadRating:
+    case StatKind::SquadMembers:
       message << value;
       return;
   }
@@ -119,9 +174,18 @@ std::string DialogPilotText(StatKind kind, const ScoreRecord& s, double value) {
       return StringPrintf("%.3f\t(%d/%d)", value, s.Kills, s.Deaths);
     case StatKind::PilotRating:
       return StringPrintf("%" PRIu64, PilotRating(s));
-    default:
+    // Squad statistics are not a pilot's.
+    case StatKind::SquadTotalPoints:
+    case StatKind::SquadAvgPoints:
+    case StatKind::SquadAvgKill:
+    case StatKind::SquadWins:
+    case StatKind::SquadLosses:
+    case StatKind::SquadRatio:
+    case StatKind::SquadRating:
+    case StatKind::SquadMembers:
       return "";
   }
+  return "";
 }
 
 }  // namespace zs

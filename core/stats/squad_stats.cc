@@ -12,6 +12,10 @@ constexpr double kDeathlessBonus = 1000000;
 
 double Points(const SquadRecord& s) { return s.TotalFlagPoints + s.TotalKillPoints; }
 
+bool ClearsBounds(const SquadRecord& s, SquadBounds bounds) {
+  return s.MemberCount > bounds.min_members && s.TotalKills > bounds.min_kills;
+}
+
 bool Divides(StatKind kind) {
   return kind == StatKind::SquadAvgPoints || kind == StatKind::SquadAvgKill ||
          kind == StatKind::SquadRatio || kind == StatKind::SquadRating;
@@ -46,9 +50,18 @@ double ConsoleSquadValue(StatKind kind, const SquadRecord& s) {
       return SquadRating(s);
     case StatKind::SquadMembers:
       return s.MemberCount;
-    default:
+    // Pilot statistics are not a squad's.
+    case StatKind::PilotTotalPoints:
+    case StatKind::PilotKillPoints:
+    case StatKind::PilotFlagPoints:
+    case StatKind::PilotAvgKill:
+    case StatKind::PilotWins:
+    case StatKind::PilotLosses:
+    case StatKind::PilotRatio:
+    case StatKind::PilotRating:
       return 0;
   }
+  return 0;
 }
 
 double DialogSquadValue(StatKind kind, const SquadRecord& s) {
@@ -74,11 +87,23 @@ bool IsDialogSquadCandidate(StatKind kind, const SquadRecord& s, SquadBounds bou
     case StatKind::SquadMembers:
       return s.MemberCount >= 1;
     case StatKind::SquadAvgPoints:
-      return s.MemberCount > bounds.min_members && s.TotalKills > bounds.min_kills &&
-             Points(s) / s.MemberCount > 0;
-    default:
-      return s.MemberCount > bounds.min_members && s.TotalKills > bounds.min_kills;
+      return ClearsBounds(s, bounds) && Points(s) / s.MemberCount > 0;
+    case StatKind::SquadAvgKill:
+    case StatKind::SquadRatio:
+    case StatKind::SquadRating:
+      return ClearsBounds(s, bounds);
+    // Pilot statistics are not a squad's.
+    case StatKind::PilotTotalPoints:
+    case StatKind::PilotKillPoints:
+    case StatKind::PilotFlagPoints:
+    case StatKind::PilotAvgKill:
+    case StatKind::PilotWins:
+    case StatKind::PilotLosses:
+    case StatKind::PilotRatio:
+    case StatKind::PilotRating:
+      return ClearsBounds(s, bounds);
   }
+  return ClearsBounds(s, bounds);
 }
 
 void ComposeConsoleSquadText(StatKind kind, const SquadRecord& s, double value,
@@ -98,7 +123,21 @@ void ComposeConsoleSquadText(StatKind kind, const SquadRecord& s, double value,
       }
       digits = 3;
       break;
-    default:
+    case StatKind::SquadTotalPoints:
+    case StatKind::SquadWins:
+    case StatKind::SquadLosses:
+    case StatKind::SquadRating:
+    case StatKind::SquadMembers:
+      break;
+    // Pilot statistics are not a squad's.
+    case StatKind::PilotTotalPoints:
+    case StatKind::PilotKillPoints:
+    case StatKind::PilotFlagPoints:
+    case StatKind::PilotAvgKill:
+    case StatKind::PilotWins:
+    case StatKind::PilotLosses:
+    case StatKind::PilotRatio:
+    case StatKind::PilotRating:
       break;
   }
   message.SetDigits(digits);
@@ -126,9 +165,18 @@ std::string DialogSquadText(StatKind kind, const SquadRecord& s, double value) {
       return StringPrintf("%.0f", SquadRating(s));
     case StatKind::SquadMembers:
       return Unsigned(s.MemberCount);
-    default:
+    // Pilot statistics are not a squad's.
+    case StatKind::PilotTotalPoints:
+    case StatKind::PilotKillPoints:
+    case StatKind::PilotFlagPoints:
+    case StatKind::PilotAvgKill:
+    case StatKind::PilotWins:
+    case StatKind::PilotLosses:
+    case StatKind::PilotRatio:
+    case StatKind::PilotRating:
       return "";
   }
+  return "";
 }
 
 }  // namespace zs
