@@ -1,47 +1,16 @@
 #include "core/db/dialog_loaders.h"
 
-#include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "core/db/little_endian.h"
+#include "core/db/record_blocks.h"
 #include "core/db/record_layout.h"
 
 namespace zs {
 namespace {
 
-// Hands out one record at a time from large reads of the file.
-class BlockedRecords {
- public:
-  BlockedRecords(DatFile& file, size_t record_size)
-      : file_(file), record_size_(record_size), block_(record_size * 4096) {}
-
-  // The next record's bytes, or nullptr when fewer than a record's size came.
-  const uint8_t* Next() {
-    if (end_ - begin_ < record_size_) {
-      const size_t left = end_ - begin_;
-      std::memmove(block_.data(), block_.data() + begin_, left);
-      begin_ = 0;
-      end_ = left;
-      while (end_ < block_.size()) {
-        const size_t got = file_.Read(block_.data() + end_, block_.size() - end_);
-        if (got == 0) break;
-        end_ += got;
-      }
-      if (end_ < record_size_) return nullptr;
-    }
-    const uint8_t* bytes = block_.data() + begin_;
-    begin_ += record_size_;
-    return bytes;
-  }
-
- private:
-  DatFile& file_;
-  size_t record_size_;
-  std::vector<uint8_t> block_;
-  size_t begin_ = 0;
-  size_t end_ = 0;
-};
+// A whole number of records per block, so that blocks of a sound file never end inside a record.
+constexpr size_t kBlockRecords = 4096;
 
 struct DialogDatabase {
   std::string_view caption;
@@ -61,14 +30,15 @@ template <typename TakeFn>
 bool ReadRecords(DatFile& file, const DialogDatabase& db, DialogHost& host, TakeFn take) {
   const uint64_t length = file.Length();
   if (length == 0) return true;
-  BlockedRecords records(file, db.record_size);
+  RecordBlocks records(db.record_size * kBlockRecords,
+                      [&file](void* buffer, size_t size) { return file.Read(buffer, size); });
   uint64_t offset = 0;
   // The bar shows (100 × bytes consumed) / length; the next record count at which that changes
   // is worked out once per change rather than dividing after every record.
   int bar = 0;
   uint64_t next_change = 0;
   for (;;) {
-    const uint8_t* bytes = records.Next();
+    const uint8_t* bytes = records.Next(db.record_size);
     if (bytes == nullptr) {
       host.ShowMessage(db.malformed, "Data Error", MessageIcon::kError);
       return false;

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
+#include "core/db/record_blocks.h"
 #include "core/db/records.h"
 
 namespace zs {
@@ -33,12 +33,8 @@ class RecordStream {
   static constexpr size_t kBlockSize = 1 << 20;
 
  private:
-  bool Refill();
-
   std::FILE* file_ = nullptr;
-  std::vector<uint8_t> block_;
-  size_t begin_ = 0;  // first unread byte in block_
-  size_t end_ = 0;    // one past the last byte read into block_
+  std::optional<RecordBlocks> blocks_;  // only while the file is open, so that Close frees it
   bool at_end_ = false;
 };
 

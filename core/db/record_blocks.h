@@ -1,0 +1,39 @@
+// Both programs' database readers take records from this: Next(size) hands out the next `size`
+// bytes of a fixed-capacity block, first, when fewer are left, moving the unconsumed tail to the
+// front and reading until the block is full or a read returns 0, and gives nullptr when `size`
+// bytes are still not there (the source ended inside a record, or `size` exceeds the capacity).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace zs {
+
+class RecordBlocks {
+ public:
+  // Reads up to `size` bytes into `buffer` and returns how many came; 0 means the source ended.
+  using ReadFn = std::function<size_t(void* buffer, size_t size)>;
+
+  RecordBlocks(size_t capacity, ReadFn read) : read_(std::move(read)), block_(capacity) {}
+
+  // The bytes stay valid until the next call.
+  const uint8_t* Next(size_t size) {
+    if (end_ - begin_ < size && !Refill(size)) return nullptr;
+    const uint8_t* bytes = block_.data() + begin_;
+    begin_ += size;
+    return bytes;
+  }
+
+ private:
+  bool Refill(size_t size);
+
+  ReadFn read_;
+  std::vector<uint8_t> block_;
+  size_t begin_ = 0;  // first unconsumed byte in block_
+  size_t end_ = 0;    // one past the last byte read into block_
+};
+
+}  // namespace zs
