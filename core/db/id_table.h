@@ -59,7 +59,7 @@ class IdTable {
   }
 
   Record* Get(uint32_t id) {
-    Settle();
+    if (!sorted_) Settle();
     return const_cast<Record*>(Find(id));
   }
   // The same without putting the order right first: slow until the table is settled.
