@@ -1,5 +1,7 @@
 #include "core/passes/squad_pass.h"
 
+#include <vector>
+
 #include "core/db/dialog_loaders.h"
 #include "core/passes/list_pass.h"
 #include "core/stats/scan_progress.h"
@@ -87,10 +89,22 @@ bool AggregateSquads(DialogState& state) {
   state.host.SetCaption("Rankmere: Computing Squad Stats ...");
   state.host.SetBar(0);
   const uint32_t score_id = state.settings.General.ScoreID;
+  // Each pilot's squad, by the pilot's place, found once: the scores then touch a small array
+  // instead of the pilot records themselves.
+  state.Pilots.Settle();
+  state.Squads.Settle();
+  constexpr uint32_t kNoSquad = ~uint32_t{0};
+  const IdPlaces<SquadRecord> squad_places(state.Squads);
+  std::vector<uint32_t> squad_of_pilot(state.Pilots.Count(), kNoSquad);
+  for (size_t i = 0; i < squad_of_pilot.size(); ++i) {
+    const size_t squad = squad_places.Find(state.Pilots.At(i).SquadID);
+    if (squad != IdTable<SquadRecord>::kNotFound) squad_of_pilot[i] = static_cast<uint32_t>(squad);
+  }
+  const IdPlaces<PilotRecord> pilot_places(state.Pilots);
   return ReadScoreFile(*scores, state.host, score_id, [&](const ScoreRecord& score) {
-    const PilotRecord* pilot = state.Pilots.Get(score.UserID);
-    if (pilot == nullptr) return;
-    if (SquadRecord* squad = state.Squads.Get(pilot->SquadID)) AddScore(*squad, score);
+    const size_t pilot = pilot_places.Find(score.UserID);
+    if (pilot == IdTable<PilotRecord>::kNotFound || squad_of_pilot[pilot] == kNoSquad) return;
+    AddScore(state.Squads.At(squad_of_pilot[pilot]), score);
   });
 }
 
