@@ -1,10 +1,12 @@
 #include "core/db/database_loader.h"
 
 #include <filesystem>
+#include <new>
 #include <string_view>
 #include <system_error>
 
 #include "core/db/record_stream.h"
+#include "core/db/score_groups.h"
 
 namespace zs {
 namespace {
@@ -50,6 +52,55 @@ void LoadFile(const std::string& path, const DatabaseFile& file, size_t sizeof_r
   reporter.EchoMessage();
 }
 
+// Reads the file once to count each score ID's records and, when their numbers ascend (as the
+// zone server writes them), a second time to put each record straight into its group; in any
+// other order, the records are read into one array and grouped there.
+void LoadScores(const std::string& path, ScoreGroups& groups, RunReporter& reporter) {
+  const DatabaseFile& file = kScoreFile;
+  RecordStream in;
+  if (!in.Open(path)) reporter.FatalError(file.failure);
+  reporter.EchoText(file.opening);
+  ScoreIdNumbers numbers;
+  std::vector<uint64_t> counts;
+  bool ascending = true;
+  uint32_t last_number = 0;
+  uint64_t count = 0;
+  try {
+    for (ScoreRecord record; !ReadScoreRecord(in, record).AtEnd();) {
+      const uint32_t number = numbers.Add(record.ScoreID);
+      if (number == counts.size()) counts.push_back(0);
+      ++counts[number];
+      if (count > 0 && record.RecordNumber <= last_number) ascending = false;
+      last_number = record.RecordNumber;
+      ++count;
+      if (count % file.dot_interval == 0) reporter.EchoText(".");
+    }
+  } catch (const std::bad_alloc&) {
+    ascending = false;
+  }
+  reporter.EchoText(" Done\n");
+  reporter.Message() << "Read " << count << file.noun << "\n";
+  reporter.EchoMessage();
+  groups.Clear();
+  // A file changed between the readings is taken as the second reading finds it.
+  try {
+    if (ascending && in.Rewind()) {
+      groups.Begin(numbers, counts);
+      for (ScoreRecord record; !ReadScoreRecord(in, record).AtEnd();)
+        if (!groups.Place(record)) break;
+      if (groups.Finish()) return;
+    }
+    if (!in.Rewind()) return;
+    LargeVector<ScoreRecord> records;
+    records.reserve(static_cast<size_t>(count));
+    for (ScoreRecord record; !ReadScoreRecord(in, record).AtEnd();) records.push_back(record);
+    groups.Assign(std::move(records));
+  } catch (const std::bad_alloc&) {
+    // Records that find no memory are not kept.
+    groups.Clear();
+  }
+}
+
 }  // namespace
 
 void LoadDatabases(const ExtractSettings& settings, ScoreTables& tables, RunReporter& reporter) {
@@ -57,8 +108,7 @@ void LoadDatabases(const ExtractSettings& settings, ScoreTables& tables, RunRepo
            [](const PilotRecord& r) { return r.UserID; }, reporter);
   LoadFile(settings.General.DatSquad, kSquadFile, kSquadRecordSize, tables.Squads, ReadSquadRecord,
            [](const SquadRecord& r) { return r.SquadID; }, reporter);
-  LoadFile(settings.General.DatScore, kScoreFile, kScoreRecordSize, tables.Scores, ReadScoreRecord,
-           [](const ScoreRecord& r) { return r.RecordNumber; }, reporter);
+  LoadScores(settings.General.DatScore, tables.Scores, reporter);
 }
 
 }  // namespace zs

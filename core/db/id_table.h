@@ -16,6 +16,8 @@
 #include <new>
 #include <vector>
 
+#include "core/base/large_allocator.h"
+
 namespace zs {
 
 enum class SizeRule {
@@ -134,7 +136,7 @@ class IdTable {
 
   // Destroys every record and frees their memory; Size() goes back to 0.
   void Clear() {
-    std::vector<Slot>().swap(slots_);
+    LargeVector<Slot>().swap(slots_);
     sorted_ = true;
     gapless_ = true;
     first_id_ = largest_id_ = 0;
@@ -174,7 +176,7 @@ class IdTable {
   // instead of a stable sort that moves whole records again and again.
   void SortByIdAndPlace() {
     const size_t n = slots_.size();
-    std::vector<uint64_t> keys(n);
+    LargeVector<uint64_t> keys(n);
     for (size_t i = 0; i < n; ++i) keys[i] = uint64_t{slots_[i].id} << 32 | i;
     std::sort(keys.begin(), keys.end());
     // keys[i]'s low half: the place of the slot that belongs at i; marked done once moved.
@@ -210,7 +212,7 @@ class IdTable {
   }
 
   SizeRule rule_;
-  std::vector<Slot> slots_;
+  LargeVector<Slot> slots_;
   bool sorted_ = true;   // ascending IDs, each once
   bool gapless_ = true;  // while sorted: the IDs run from first_id_ without gaps
   uint32_t first_id_ = 0;
@@ -255,8 +257,8 @@ class IdPlaces {
 
   const IdTable<Record>& table_;
   size_t mask_ = 0;
-  std::vector<uint32_t> keys_;
-  std::vector<uint32_t> places_;
+  LargeVector<uint32_t> keys_;
+  LargeVector<uint32_t> places_;
 };
 
 }  // namespace zs

@@ -15,11 +15,22 @@ bool RecordStream::Open(const std::string& path) {
     return false;
   }
   std::setvbuf(file_, nullptr, _IONBF, 0);  // the stream has its own block
+  StartBlocks();
+  return true;
+}
+
+bool RecordStream::Rewind() {
+  if (file_ == nullptr || std::fseek(file_, 0, SEEK_SET) != 0) return false;
+  StartBlocks();
+  return true;
+}
+
+void RecordStream::StartBlocks() {
+  blocks_.reset();
   blocks_.emplace(kBlockSize, [file = file_](void* buffer, size_t size) {
     return std::fread(buffer, 1, size, file);
   });
   at_end_ = false;
-  return true;
 }
 
 void RecordStream::Close() {

@@ -25,6 +25,8 @@ class RecordStream {
   // False when the path cannot be opened for reading or names a directory.
   bool Open(const std::string& path);
   void Close();
+  // Starts reading again from the start of the file; false when the file cannot be rewound.
+  bool Rewind();
 
   // The next `size` bytes (at most kBlockSize), or nullptr, with AtEnd() set, when fewer remain.
   const uint8_t* Next(size_t size);
@@ -33,6 +35,8 @@ class RecordStream {
   static constexpr size_t kBlockSize = 1 << 20;
 
  private:
+  void StartBlocks();
+
   std::FILE* file_ = nullptr;
   std::optional<RecordBlocks> blocks_;  // only while the file is open, so that Close frees it
   bool at_end_ = false;

@@ -3,13 +3,14 @@
 
 #include "core/db/id_table.h"
 #include "core/db/records.h"
+#include "core/db/score_groups.h"
 
 namespace zs {
 
 struct ScoreTables {
   IdTable<PilotRecord> Pilots{SizeRule::kHundredSlotSteps};  // keyed by UserID
   IdTable<SquadRecord> Squads{SizeRule::kHundredSlotSteps};  // keyed by SquadID
-  IdTable<ScoreRecord> Scores{SizeRule::kHundredSlotSteps};  // keyed by RecordNumber
+  ScoreGroups Scores;
 
   void Clear() {
     Pilots.Clear();

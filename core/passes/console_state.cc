@@ -2,69 +2,48 @@
 
 #include <algorithm>
 #include <numeric>
-#include <unordered_map>
 
 namespace zs {
 
-void ConsoleState::GroupScores() {
-  scores_grouped_ = true;
-  tables.Scores.Settle();
-  tables.Pilots.Settle();
-  const IdTable<ScoreRecord>& scores = tables.Scores;
-  const IdPlaces<PilotRecord> pilots(tables.Pilots);
-  const size_t count = scores.Count();
-  const uint64_t size = scores.Size();
-  constexpr uint32_t kNone = ~uint32_t{0};
-  // First walk: each record's group (numbered as first met), the groups' sizes, and the score
-  // ID scan's dots. Finding a pilot again in the second walk costs less than keeping its place.
-  std::vector<uint32_t> group_of(count, kNone);
-  std::unordered_map<uint32_t, uint32_t> group_by_id;
-  std::vector<uint32_t> ids_met;
-  std::vector<size_t> sizes;
-  uint32_t last_id = 0;
-  uint32_t last_group = kNone;
-  uint64_t last_percent = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const ScoreRecord& score = scores.At(i);
-    const size_t pilot = pilots.Find(score.UserID);
-    if (pilot == IdTable<PilotRecord>::kNotFound) continue;
-    if (last_group == kNone || score.ScoreID != last_id) {
-      const auto [it, added] =
-          group_by_id.emplace(score.ScoreID, static_cast<uint32_t>(ids_met.size()));
-      if (added) {
-        ids_met.push_back(score.ScoreID);
-        sizes.push_back(0);
+const IdPlaces<PilotRecord>& ConsoleState::PilotPlaces() {
+  if (!pilot_places_) {
+    tables.Pilots.Settle();
+    pilot_places_ = std::make_unique<IdPlaces<PilotRecord>>(tables.Pilots);
+  }
+  return *pilot_places_;
+}
+
+void ConsoleState::FindScoreIds() {
+  score_ids_found_ = true;
+  const uint64_t size = tables.Scores.Size();
+  auto has_pilot = [&](const ScoreRecord& score) {
+    return PilotPlace(score) != IdTable<PilotRecord>::kNotFound;
+  };
+  // The scan takes p = 100 × slot / size after each record with a pilot, in ascending slots: p
+  // never falls, so it echoes one dot for each tenth 10 .. 90 that p equals on such a record.
+  std::vector<bool> tenth_reached(10, false);
+  for (uint32_t score_id : tables.Scores.ScoreIds()) {
+    const std::span<const ScoreRecord> scores = tables.Scores.Of(score_id);
+    if (std::any_of(scores.begin(), scores.end(), has_pilot))
+      score_ids_with_pilots_.push_back(score_id);
+    for (uint64_t tenth = 1; tenth < 10; ++tenth) {
+      if (tenth_reached[tenth]) continue;
+      // The slots at which p is 10 × tenth: from the first at or past that share of the table
+      // to the first of the next percent.
+      const uint64_t first = (10 * tenth * size + 99) / 100;
+      const uint64_t after = ((10 * tenth + 1) * size + 99) / 100;
+      auto it = std::lower_bound(
+          scores.begin(), scores.end(), first,
+          [](const ScoreRecord& score, uint64_t slot) { return score.RecordNumber < slot; });
+      for (; it != scores.end() && it->RecordNumber < after; ++it) {
+        if (has_pilot(*it)) {
+          tenth_reached[tenth] = true;
+          break;
+        }
       }
-      last_id = score.ScoreID;
-      last_group = it->second;
-    }
-    group_of[i] = last_group;
-    ++sizes[last_group];
-    const uint64_t percent = uint64_t{scores.IdAt(i)} * 100 / size;
-    if (percent != last_percent && percent % 10 == 0) {
-      ++score_id_scan_dots_;
-      last_percent = percent;
     }
   }
-  // The groups in ascending score ID order, each a run of `grouped_`.
-  std::vector<uint32_t> order(ids_met.size());
-  std::iota(order.begin(), order.end(), 0u);
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return ids_met[a] < ids_met[b]; });
-  std::vector<size_t> next(ids_met.size());
-  size_t begin = 0;
-  for (uint32_t group : order) {
-    group_ids_.push_back(ids_met[group]);
-    group_begin_.push_back(begin);
-    next[group] = begin;
-    begin += sizes[group];
-  }
-  group_begin_.push_back(begin);
-  grouped_.resize(begin);
-  for (size_t i = 0; i < count; ++i) {
-    if (group_of[i] == kNone) continue;
-    const size_t pilot = pilots.Find(scores.At(i).UserID);
-    grouped_[next[group_of[i]]++] = ScoreRef{static_cast<uint32_t>(i), static_cast<uint32_t>(pilot)};
-  }
+  score_id_scan_dots_ = static_cast<uint64_t>(std::count(tenth_reached.begin(), tenth_reached.end(), true));
 }
 
 const ConsoleState::SquadMembers& ConsoleState::Members() {
@@ -91,22 +70,13 @@ const ConsoleState::SquadMembers& ConsoleState::Members() {
   return members_;
 }
 
-std::span<const ScoreRef> ConsoleState::ScoresOf(uint32_t score_id) {
-  if (!scores_grouped_) GroupScores();
-  const auto it = std::lower_bound(group_ids_.begin(), group_ids_.end(), score_id);
-  if (it == group_ids_.end() || *it != score_id) return {};
-  const size_t group = static_cast<size_t>(it - group_ids_.begin());
-  return std::span<const ScoreRef>(grouped_.data() + group_begin_[group],
-                                   group_begin_[group + 1] - group_begin_[group]);
-}
-
 const std::vector<uint32_t>& ConsoleState::ScoreIdsWithPilots() {
-  if (!scores_grouped_) GroupScores();
-  return group_ids_;
+  if (!score_ids_found_) FindScoreIds();
+  return score_ids_with_pilots_;
 }
 
 uint64_t ConsoleState::ScoreIdScanDots() {
-  if (!scores_grouped_) GroupScores();
+  if (!score_ids_found_) FindScoreIds();
   return score_id_scan_dots_;
 }
 

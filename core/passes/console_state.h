@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "core/base/clock.h"
+#include "core/base/large_allocator.h"
 #include "core/base/extract_settings.h"
 #include "core/base/run_reporter.h"
 #include "core/db/score_tables.h"
@@ -16,24 +18,20 @@
 
 namespace zs {
 
-// A score record whose pilot is loaded: its place in tables.Scores and its pilot's place in
-// tables.Pilots.
-struct ScoreRef {
-  uint32_t score;
-  uint32_t pilot;
-};
-
 struct ConsoleState {
   ConsoleState(RunReporter& run_reporter, const Clock& run_clock)
       : reporter(run_reporter), clock(run_clock) {}
 
-  // The score records of one score ID whose pilot is loaded, in ascending slot order: the passes
-  // walk these instead of the whole score table, and records without a pilot count in none of
-  // them. Worked out once, on first use after loading, with ScoreIdsWithPilots.
-  std::span<const ScoreRef> ScoresOf(uint32_t score_id);
-  // The score IDs of those records, ascending, and the dots that a scan of the score table
-  // collecting them echoes (one whenever the share of slots passed reaches a new tenth on a
-  // record with a pilot).
+  // The score records of one score ID, in ascending record number; the passes walk these
+  // instead of the whole score table, and records whose pilot is not loaded count in none of
+  // them.
+  std::span<const ScoreRecord> ScoresOf(uint32_t score_id) { return tables.Scores.Of(score_id); }
+  // The place in tables.Pilots of a record's pilot, or IdTable's kNotFound.
+  size_t PilotPlace(const ScoreRecord& score) { return PilotPlaces().Find(score.UserID); }
+  const IdPlaces<PilotRecord>& PilotPlaces();
+  // The score IDs with a record whose pilot is loaded, ascending, and the dots that a scan of
+  // the score table collecting them echoes (one whenever the share of slots passed reaches a new
+  // tenth on such a record). Worked out once, on first use after loading.
   const std::vector<uint32_t>& ScoreIdsWithPilots();
   uint64_t ScoreIdScanDots();
 
@@ -43,7 +41,7 @@ struct ConsoleState {
   // the pilots with a squad reaches, in ascending order, as a scan of the pilots shows them.
   struct SquadMembers {
     static constexpr uint32_t kNoSquad = ~uint32_t{0};
-    std::vector<uint32_t> squad_of_pilot;
+    LargeVector<uint32_t> squad_of_pilot;
     std::vector<uint32_t> count;
     std::vector<uint64_t> dot_percents;
   };
@@ -64,14 +62,13 @@ struct ConsoleState {
   std::string SubdirectoryPath;  // ends in "/"
 
  private:
-  void GroupScores();
+  void FindScoreIds();
 
   bool members_counted_ = false;
   SquadMembers members_;
-  bool scores_grouped_ = false;
-  std::vector<ScoreRef> grouped_;      // by score ID, then slot
-  std::vector<uint32_t> group_ids_;    // ascending
-  std::vector<size_t> group_begin_;    // per group, and one past the last
+  std::unique_ptr<IdPlaces<PilotRecord>> pilot_places_;
+  bool score_ids_found_ = false;
+  std::vector<uint32_t> score_ids_with_pilots_;
   uint64_t score_id_scan_dots_ = 0;
 };
 

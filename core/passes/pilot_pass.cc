@@ -73,10 +73,11 @@ struct PilotListBuild {
 void WalkPilotLists(ConsoleState& state, std::span<PilotListBuild> builds) {
   const uint32_t min_kills = state.settings.General.MinKills;
   const uint64_t size = state.tables.Scores.Size();
-  const IdTable<ScoreRecord>& scores = state.tables.Scores;
-  const std::span<const ScoreRef> refs = state.ScoresOf(state.CurrentScoreID);
-  for (size_t i = 0; i < refs.size(); ++i) {
-    const ScoreRecord& score = scores.At(refs[i].score);
+  const IdPlaces<PilotRecord>& pilots = state.PilotPlaces();
+  const std::span<const ScoreRecord> scores = state.ScoresOf(state.CurrentScoreID);
+  for (size_t i = 0; i < scores.size(); ++i) {
+    const ScoreRecord& score = scores[i];
+    if (pilots.Find(score.UserID) == IdTable<PilotRecord>::kNotFound) continue;
     // The slot of a score record is its record number.
     const uint64_t percent = uint64_t{score.RecordNumber} * 100 / size;
     for (PilotListBuild& build : builds) {
@@ -96,14 +97,14 @@ void WalkPilotLists(ConsoleState& state, std::span<PilotListBuild> builds) {
 // state.top_list.
 void TakePilotList(ConsoleState& state, PilotListBuild& build) {
   RunReporter& reporter = state.reporter;
-  const std::span<const ScoreRef> refs = state.ScoresOf(state.CurrentScoreID);
+  const std::span<const ScoreRecord> scores = state.ScoresOf(state.CurrentScoreID);
   const uint32_t top_x = state.settings.General.TopX;
   TopList& list = state.top_list;
   list.ClearTopList();
   // Offered best first, the kept rows rank in the list as they did among the candidates.
   for (const Candidates::Offer& offer : build.candidates.Best()) {
-    const ScoreRecord& score = state.tables.Scores.At(refs[offer.source].score);
-    const PilotRecord& pilot = state.tables.Pilots.At(refs[offer.source].pilot);
+    const ScoreRecord& score = scores[offer.source];
+    const PilotRecord& pilot = state.tables.Pilots.At(state.PilotPlace(score));
     RankedEntry row;
     row.Name = pilot.Name;
     if (const SquadRecord* squad = state.tables.Squads.Get(pilot.SquadID)) row.Squad = squad->Name;

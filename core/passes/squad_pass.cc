@@ -33,10 +33,12 @@ void AggregateSquads(ConsoleState& state) {
   state.reporter.EchoText("Compiling squad stats .");
   ScanDots dots(state.reporter);
   const uint64_t score_size = tables.Scores.Size();
-  for (const ScoreRef ref : state.ScoresOf(state.CurrentScoreID)) {
-    const uint32_t squad = members.squad_of_pilot[ref.pilot];
+  const IdPlaces<PilotRecord>& pilots = state.PilotPlaces();
+  for (const ScoreRecord& score : state.ScoresOf(state.CurrentScoreID)) {
+    const size_t pilot = pilots.Find(score.UserID);
+    if (pilot == IdTable<PilotRecord>::kNotFound) continue;
+    const uint32_t squad = members.squad_of_pilot[pilot];
     if (squad == ConsoleState::SquadMembers::kNoSquad) continue;
-    const ScoreRecord& score = tables.Scores.At(ref.score);
     AddScore(tables.Squads.At(squad), score);
     dots.After(score.RecordNumber, score_size, 50);
   }

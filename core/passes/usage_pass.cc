@@ -31,7 +31,9 @@ UsageFigures ComputeUsageFigures(ConsoleState& state) {
     ScanDots(state.reporter).AfterEverySlot(tables.Squads.Size(), 33);
   }
   if (WantsScoreScan(usage)) {
-    for (auto [slot, score] : tables.Scores) AddScore(figures, score);
+    ScoreSums sums;
+    for (const ScoreRecord& score : tables.Scores.All()) sums.Add(score);
+    sums.AddTo(figures);
     ScanDots(state.reporter).AfterEverySlot(tables.Scores.Size(), 33);
   }
   state.reporter.EchoText(" Done\n");
@@ -89,9 +91,12 @@ bool ComputeUsageFigures(DialogState& state, UsageFigures& figures) {
     std::unique_ptr<DatFile> scores =
         OpenFileOrWarn(state.files, state.settings.General.DatScore, state.host);
     if (!scores) return false;
-    if (!ReadScoreFile(*scores, state.host,
-                       [&](const ScoreRecord& score) { AddScore(figures, score); }))
-      return false;
+    ScoreSums sums;
+    const bool whole =
+        ReadScoreFile(*scores, state.host, [&](const ScoreRecord& score) { sums.Add(score); });
+    // The records before a malformed one count all the same.
+    sums.AddTo(figures);
+    if (!whole) return false;
   }
   return true;
 }

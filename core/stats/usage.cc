@@ -13,10 +13,10 @@ bool WantsScoreScan(const ExtractSettings::UsageSection& u) {
   return u.DoAllKills || u.DoAvgKill || u.DoAllKillPoints || u.DoAllFlagPoints || u.DoAllPoints;
 }
 
-void AddScore(UsageFigures& figures, const ScoreRecord& score) {
-  figures.AllKills += score.Kills;
-  figures.AllKillPoints += static_cast<double>(score.KillPoints);
-  figures.AllFlagPoints += static_cast<double>(score.FlagPoints);
+void ScoreSums::AddTo(UsageFigures& figures) const {
+  figures.AllKills += kills_;
+  figures.AllKillPoints += static_cast<double>(kill_points_);
+  figures.AllFlagPoints += static_cast<double>(flag_points_);
 }
 
 int64_t ConsoleSince(int64_t now, int32_t last_days) {

@@ -25,7 +25,22 @@ struct UsageFigures {
 bool WantsPilotScan(const ExtractSettings::UsageSection& usage);
 bool WantsScoreScan(const ExtractSettings::UsageSection& usage);
 
-void AddScore(UsageFigures& figures, const ScoreRecord& score);
+// The score records' share of the figures, summed in integers so that the sums are exact and
+// do not depend on the order the records come in.
+class ScoreSums {
+ public:
+  void Add(const ScoreRecord& score) {
+    kills_ += score.Kills;
+    kill_points_ += score.KillPoints;
+    flag_points_ += score.FlagPoints;
+  }
+  void AddTo(UsageFigures& figures) const;
+
+ private:
+  uint64_t kills_ = 0;
+  uint64_t kill_points_ = 0;
+  uint64_t flag_points_ = 0;
+};
 
 // The console program's period start: now − days × 86400, held within 0 .. 2^32 − 1.
 int64_t ConsoleSince(int64_t now, int32_t last_days);

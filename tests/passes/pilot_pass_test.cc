@@ -74,7 +74,7 @@ class ConsolePilotPassTest : public ::testing::Test {
     state.CurrentScoreID = 3;
   }
 
-  void Put(const ScoreRecord& score) { state.tables.Scores.Put(score.RecordNumber, score); }
+  void Put(const ScoreRecord& score) { state.tables.Scores.Put(score); }
 
   std::vector<std::string> Collect(StatKind kind) {
     console::CollectPilotList(state, kind);
@@ -169,10 +169,10 @@ std::string WinsTrail(const std::vector<uint32_t>& candidate_slots,
   state.CurrentScoreID = 3;
   state.settings.General.TopX = 5;  // most offers do not enter; they still count
   state.tables.Pilots.Put(1, Pilot(1, 0, "Ann"));
-  for (uint32_t slot : candidate_slots) state.tables.Scores.Put(slot, Score(slot, 3, 1, 1));
+  for (uint32_t slot : candidate_slots) state.tables.Scores.Put(Score(slot, 3, 1, 1));
   // Records that are not offered: another score ID and a missing pilot.
   for (uint32_t slot : other_slots)
-    state.tables.Scores.Put(slot, Score(slot, slot % 2 ? 4 : 3, slot % 2 ? 1 : 2, 1));
+    state.tables.Scores.Put(Score(slot, slot % 2 ? 4 : 3, slot % 2 ? 1 : 2, 1));
   console::CollectPilotList(state, K::PilotWins);
   return reporter.echoed;
 }

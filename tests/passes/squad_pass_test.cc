@@ -92,7 +92,7 @@ class ConsoleSquadPassTest : public ::testing::Test {
     state.CurrentScoreID = 3;
   }
 
-  void Put(const ScoreRecord& score) { state.tables.Scores.Put(score.RecordNumber, score); }
+  void Put(const ScoreRecord& score) { state.tables.Scores.Put(score); }
   void Put(const SquadRecord& squad) { state.tables.Squads.Put(squad.SquadID, squad); }
   void Put(const PilotRecord& pilot) { state.tables.Pilots.Put(pilot.UserID, pilot); }
   const SquadRecord* SquadOf(uint32_t id) { return state.tables.Squads.Get(id); }
@@ -182,7 +182,7 @@ struct TrailCase {
 
 TEST(ConsoleSquadProgressTest, AggregationDotsOverScoresThenMembersShareTheLastStep) {
   const auto scores_of_squad_pilot = [](ConsoleState& s) {
-    for (uint32_t slot = 0; slot < 1000; ++slot) s.tables.Scores.Put(slot, Score(slot, 3, 1, 1));
+    for (uint32_t slot = 0; slot < 1000; ++slot) s.tables.Scores.Put(Score(slot, 3, 1, 1));
   };
   const auto squad_with_pilot_one = [](ConsoleState& s) {
     s.tables.Squads.Put(1, Squad(1, "Red"));
@@ -208,7 +208,7 @@ TEST(ConsoleSquadProgressTest, AggregationDotsOverScoresThenMembersShareTheLastS
          const uint32_t score_ids[] = {4, 3, 3};
          const uint32_t users[] = {2, 1, 77};
          for (uint32_t slot = 0; slot < 1000; ++slot)
-           s.tables.Scores.Put(slot, Score(slot, score_ids[slot % 3], users[slot % 3], 1));
+           s.tables.Scores.Put(Score(slot, score_ids[slot % 3], users[slot % 3], 1));
        },
        ""},
       {"1000 member slots, no scores",

@@ -171,10 +171,10 @@ class ConsoleUsageTest : public ::testing::Test {
     pilots.Put(4, Pilot(4, 0, 0xFFFFFFFF, 5));  // seen late in the unsigned range: active
     state.tables.Squads.Put(5, Squad(5));
     state.tables.Squads.Put(0, Squad(0));  // no members
-    IdTable<ScoreRecord>& scores = state.tables.Scores;
-    scores.Put(0, Score(0, 3, 1, 10, 1000, 500));
-    scores.Put(7, Score(7, 9, 2, 65535, 4294967295, 7));
-    scores.Put(8, Score(8, 3, 77, 1, 2, 0));  // no such pilot: counted all the same
+    ScoreGroups& scores = state.tables.Scores;
+    scores.Put(Score(0, 3, 1, 10, 1000, 500));
+    scores.Put(Score(7, 9, 2, 65535, 4294967295, 7));
+    scores.Put(Score(8, 3, 77, 1, 2, 0));  // no such pilot: counted all the same
   }
 
   TempDir dir;
@@ -257,7 +257,7 @@ TEST_F(ConsoleUsageTest, ScansWhoseSwitchesAreOffAreSkipped) {
 TEST_F(ConsoleUsageTest, EveryNonEmptyTableGivesThreeDotsEvenWithOneRecord) {
   // Slot 0 alone in a table of 100 slots; the empty squad table gives none.
   state.tables.Pilots.Put(0, Pilot(0, 0, 0));
-  state.tables.Scores.Put(0, Score(0, 1, 0, 1, 1, 1));
+  state.tables.Scores.Put(Score(0, 1, 0, 1, 1, 1));
   console::ComputeUsageFigures(state);
   EXPECT_EQ(reporter.echoed, Compiling(6));
 

@@ -1,0 +1,253 @@
+#include "core/db/score_groups.h"
+
+#include <algorithm>
+#include <new>
+#include <numeric>
+#include <queue>
+#include <tuple>
+#include <utility>
+
+namespace zs {
+
+uint32_t ScoreIdNumbers::Find(uint32_t id) const {
+  if (keys_.empty()) return kAbsent;
+  for (size_t b = Bucket(id); numbers_[b] != kAbsent; b = (b + 1) & (keys_.size() - 1))
+    if (keys_[b] == id) return numbers_[b];
+  return kAbsent;
+}
+
+uint32_t ScoreIdNumbers::Add(uint32_t id) {
+  if (2 * (ids_.size() + 1) > keys_.size()) Grow();
+  size_t b = Bucket(id);
+  for (; numbers_[b] != kAbsent; b = (b + 1) & (keys_.size() - 1))
+    if (keys_[b] == id) return numbers_[b];
+  const uint32_t number = static_cast<uint32_t>(ids_.size());
+  keys_[b] = id;
+  numbers_[b] = number;
+  ids_.push_back(id);
+  return number;
+}
+
+void ScoreIdNumbers::Grow() {
+  const size_t buckets = std::max<size_t>(16, 2 * keys_.size());
+  keys_.assign(buckets, 0);
+  numbers_.assign(buckets, kAbsent);
+  for (uint32_t number = 0; number < ids_.size(); ++number) {
+    size_t b = Bucket(ids_[number]);
+    while (numbers_[b] != kAbsent) b = (b + 1) & (buckets - 1);
+    keys_[b] = ids_[number];
+    numbers_[b] = number;
+  }
+}
+
+namespace {
+
+// The groups' places in the array: score IDs ascending, each followed by its count of records.
+struct Layout {
+  std::vector<uint32_t> ids;       // ascending
+  std::vector<size_t> begin;       // per group, and one past the last
+  std::vector<size_t> group_of;    // by ScoreIdNumbers number
+};
+
+Layout LayOut(const ScoreIdNumbers& numbers, const std::vector<uint64_t>& counts) {
+  Layout layout;
+  std::vector<uint32_t> order(numbers.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(),
+            [&](uint32_t a, uint32_t b) { return numbers.ids()[a] < numbers.ids()[b]; });
+  layout.group_of.resize(order.size());
+  size_t begin = 0;
+  for (size_t group = 0; group < order.size(); ++group) {
+    layout.ids.push_back(numbers.ids()[order[group]]);
+    layout.begin.push_back(begin);
+    layout.group_of[order[group]] = group;
+    begin += static_cast<size_t>(counts[order[group]]);
+  }
+  layout.begin.push_back(begin);
+  return layout;
+}
+
+// While grouping records read in any order, a record's ScoreID field holds its place in the file
+// (its group tells the score ID), and this marks a record that a later one replaced.
+constexpr uint32_t kReplaced = ~uint32_t{0};
+
+bool ReadBefore(const ScoreRecord& a, const ScoreRecord& b) {
+  return std::tie(a.RecordNumber, a.ScoreID) < std::tie(b.RecordNumber, b.ScoreID);
+}
+
+}  // namespace
+
+void ScoreGroups::Put(const ScoreRecord& record) {
+  pending_.push_back(record);
+  settled_ = false;
+}
+
+void ScoreGroups::Settle() {
+  if (settled_) return;
+  // The records held so far were read before the pending ones.
+  LargeVector<ScoreRecord> records;
+  records.reserve(records_.size() + pending_.size());
+  records.insert(records.end(), records_.begin(), records_.end());
+  records.insert(records.end(), pending_.begin(), pending_.end());
+  LargeVector<ScoreRecord>().swap(pending_);
+  settled_ = true;
+  Group(records);
+}
+
+void ScoreGroups::Assign(LargeVector<ScoreRecord> records) {
+  Clear();
+  Group(records);
+}
+
+void ScoreGroups::Group(LargeVector<ScoreRecord>& records) {
+  const size_t n = records.size();
+  if (n >= kReplaced) throw std::bad_alloc();  // places would not fit the field
+  ScoreIdNumbers numbers;
+  std::vector<uint64_t> counts;
+  for (const ScoreRecord& record : records) {
+    const uint32_t number = numbers.Add(record.ScoreID);
+    if (number == counts.size()) counts.push_back(0);
+    ++counts[number];
+  }
+  Layout layout = LayOut(numbers, counts);
+  // Into groups, keeping the order read within each, by one in-place permutation.
+  {
+    std::vector<size_t> next(layout.begin.begin(), layout.begin.end() - 1);
+    LargeVector<uint32_t> to(n);
+    for (size_t i = 0; i < n; ++i) {
+      to[i] = static_cast<uint32_t>(next[layout.group_of[numbers.Find(records[i].ScoreID)]]++);
+      records[i].ScoreID = static_cast<uint32_t>(i);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      while (to[i] != i) {
+        const uint32_t j = to[i];
+        std::swap(records[i], records[j]);
+        std::swap(to[i], to[j]);
+      }
+    }
+  }
+  const size_t groups = layout.ids.size();
+  for (size_t g = 0; g < groups; ++g)
+    std::sort(records.begin() + layout.begin[g], records.begin() + layout.begin[g + 1],
+              ReadBefore);
+  // Of the records with one number, in whichever groups, the one read last stays: visit all in
+  // order of number and place read, merging the groups.
+  using Cursor = std::pair<size_t, size_t>;  // place, end of its group
+  auto later = [&](const Cursor& a, const Cursor& b) {
+    return ReadBefore(records[b.first], records[a.first]);
+  };
+  std::priority_queue<Cursor, std::vector<Cursor>, decltype(later)> heads(later);
+  for (size_t g = 0; g < groups; ++g)
+    if (layout.begin[g] < layout.begin[g + 1]) heads.push({layout.begin[g], layout.begin[g + 1]});
+  size_t previous = n;
+  while (!heads.empty()) {
+    Cursor head = heads.top();
+    heads.pop();
+    if (previous != n && records[previous].RecordNumber == records[head.first].RecordNumber)
+      records[previous].ScoreID = kReplaced;
+    previous = head.first;
+    if (++head.first < head.second) heads.push(head);
+  }
+  records_.swap(records);
+  ids_.clear();
+  begin_.clear();
+  largest_number_ = 0;
+  size_t kept = 0;
+  for (size_t g = 0; g < groups; ++g) {
+    const size_t first = kept;
+    for (size_t i = layout.begin[g]; i < layout.begin[g + 1]; ++i) {
+      if (records_[i].ScoreID == kReplaced) continue;
+      ScoreRecord& record = records_[kept++];
+      record = records_[i];
+      record.ScoreID = layout.ids[g];
+      largest_number_ = std::max(largest_number_, record.RecordNumber);
+    }
+    if (kept == first) continue;
+    ids_.push_back(layout.ids[g]);
+    begin_.push_back(first);
+  }
+  begin_.push_back(kept);
+  records_.resize(kept);
+}
+
+void ScoreGroups::Begin(const ScoreIdNumbers& numbers, const std::vector<uint64_t>& counts) {
+  Clear();
+  Layout layout = LayOut(numbers, counts);
+  records_.resize(layout.begin.back());
+  filling_numbers_ = numbers;
+  next_.clear();
+  end_of_number_.clear();
+  for (size_t number = 0; number < numbers.size(); ++number) {
+    next_.push_back(layout.begin[layout.group_of[number]]);
+    end_of_number_.push_back(layout.begin[layout.group_of[number] + 1]);
+  }
+  ids_ = std::move(layout.ids);
+  begin_ = std::move(layout.begin);
+  placed_any_ = fill_broken_ = false;
+}
+
+bool ScoreGroups::Place(const ScoreRecord& record) {
+  const uint32_t number = filling_numbers_.Find(record.ScoreID);
+  if (fill_broken_ || number == ScoreIdNumbers::kAbsent || next_[number] == end_of_number_[number] ||
+      (placed_any_ && record.RecordNumber <= largest_number_)) {
+    fill_broken_ = true;
+    return false;
+  }
+  records_[next_[number]++] = record;
+  largest_number_ = record.RecordNumber;
+  placed_any_ = true;
+  return true;
+}
+
+bool ScoreGroups::Finish() {
+  bool complete = !fill_broken_;
+  for (size_t number = 0; number < next_.size(); ++number)
+    complete = complete && next_[number] == end_of_number_[number];
+  filling_numbers_ = ScoreIdNumbers();
+  std::vector<size_t>().swap(next_);
+  std::vector<size_t>().swap(end_of_number_);
+  // Groups are only counted when they have records, so none is empty.
+  if (!complete) Clear();
+  return complete;
+}
+
+uint64_t ScoreGroups::Size() {
+  Settle();
+  if (records_.empty()) return 0;
+  return (uint64_t{largest_number_} / 100 + 1) * 100;
+}
+
+size_t ScoreGroups::Count() {
+  Settle();
+  return records_.size();
+}
+
+const std::vector<uint32_t>& ScoreGroups::ScoreIds() {
+  Settle();
+  return ids_;
+}
+
+std::span<const ScoreRecord> ScoreGroups::Of(uint32_t score_id) {
+  Settle();
+  const auto it = std::lower_bound(ids_.begin(), ids_.end(), score_id);
+  if (it == ids_.end() || *it != score_id) return {};
+  const size_t group = static_cast<size_t>(it - ids_.begin());
+  return std::span<const ScoreRecord>(records_.data() + begin_[group],
+                                      begin_[group + 1] - begin_[group]);
+}
+
+std::span<const ScoreRecord> ScoreGroups::All() {
+  Settle();
+  return std::span<const ScoreRecord>(records_.data(), records_.size());
+}
+
+void ScoreGroups::Clear() {
+  LargeVector<ScoreRecord>().swap(pending_);
+  LargeVector<ScoreRecord>().swap(records_);
+  settled_ = true;
+  ids_.clear();
+  begin_.clear();
+  largest_number_ = 0;
+}
+
+}  // namespace zs

@@ -1,0 +1,94 @@
+// The console program's score records, kept grouped by score ID: one array in which each score
+// ID's records lie together, in ascending record number, so that a pass over one score ID is a
+// linear walk. As in a table keyed by record number, a record number is held once, the later of
+// two records with the same number winning, and Size() counts slots the way the console program
+// does (the smallest multiple of 100 above the largest record number).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/base/large_allocator.h"
+#include "core/db/records.h"
+
+namespace zs {
+
+// Small map from score IDs to their numbers in order of first appearance, cheap to ask for every
+// record of a file.
+class ScoreIdNumbers {
+ public:
+  static constexpr uint32_t kAbsent = ~uint32_t{0};
+  // The number of `id`, given it the next number when it is new.
+  uint32_t Add(uint32_t id);
+  uint32_t Find(uint32_t id) const;
+  size_t size() const { return ids_.size(); }
+  // The IDs by number.
+  const std::vector<uint32_t>& ids() const { return ids_; }
+
+ private:
+  size_t Bucket(uint32_t id) const {
+    return static_cast<size_t>((uint64_t{id} * 0x9E3779B97F4A7C15ull) >> 32) & (keys_.size() - 1);
+  }
+  void Grow();
+
+  std::vector<uint32_t> keys_;
+  std::vector<uint32_t> numbers_;  // kAbsent marks an empty bucket
+  std::vector<uint32_t> ids_;
+};
+
+class ScoreGroups {
+ public:
+  ScoreGroups() = default;
+  ScoreGroups(const ScoreGroups&) = delete;
+  ScoreGroups& operator=(const ScoreGroups&) = delete;
+
+  // Adds a record after those added before, as read from the file; the grouping is put right
+  // before the next read.
+  void Put(const ScoreRecord& record);
+
+  // Replaces everything with `records`, in the order they were read.
+  void Assign(LargeVector<ScoreRecord> records);
+
+  // Fills the groups from records read in strictly ascending record numbers, whose number per
+  // score ID is known beforehand: Begin with the counts (score IDs by ScoreIdNumbers number),
+  // then Place every record. Place returns false, keeping nothing of it, for a record that does
+  // not fit the counts; Finish returns false when the records placed were not exactly those
+  // counted, leaving the groups empty. Begin throws std::bad_alloc when the records find no room.
+  void Begin(const ScoreIdNumbers& numbers, const std::vector<uint64_t>& counts);
+  bool Place(const ScoreRecord& record);
+  bool Finish();
+
+  // The reads put records added by Put in place first.
+  uint64_t Size();
+  size_t Count();
+  // The score IDs that have records, ascending.
+  const std::vector<uint32_t>& ScoreIds();
+  // The records of one score ID, in ascending record number; empty when it has none.
+  std::span<const ScoreRecord> Of(uint32_t score_id);
+  // Every record, grouped.
+  std::span<const ScoreRecord> All();
+
+  void Settle();
+  void Clear();
+
+ private:
+  void Group(LargeVector<ScoreRecord>& records);
+
+  LargeVector<ScoreRecord> pending_;
+  bool settled_ = true;
+  LargeVector<ScoreRecord> records_;
+  std::vector<uint32_t> ids_;      // ascending
+  std::vector<size_t> begin_;      // per group, and one past the last
+  uint32_t largest_number_ = 0;
+  // While filling: the loader's numbers of the score IDs, and by number the next free place and
+  // the end of its group.
+  ScoreIdNumbers filling_numbers_;
+  std::vector<size_t> next_;
+  std::vector<size_t> end_of_number_;
+  bool placed_any_ = false;
+  bool fill_broken_ = false;
+};
+
+}  // namespace zs

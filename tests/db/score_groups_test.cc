@@ -1,0 +1,164 @@
+#include "core/db/score_groups.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/db/database_loader.h"
+#include "tests/support/fakes.h"
+#include "tests/support/temp_dir.h"
+#include "tools/zonegen/zone_writer.h"
+
+namespace zs {
+namespace {
+
+// A record as the tests write it: its number, score ID and a kills value that tells which of
+// two records with one number was kept.
+struct Rec {
+  uint32_t number, score_id, kills;
+};
+
+ScoreRecord Record(const Rec& r) {
+  ScoreRecord record;
+  record.RecordNumber = r.number;
+  record.ScoreID = r.score_id;
+  record.UserID = 1;
+  record.Kills = static_cast<uint16_t>(r.kills);
+  return record;
+}
+
+// "id: number/kills number/kills; id: ..." over the groups in order.
+std::string Describe(ScoreGroups& groups) {
+  std::ostringstream text;
+  for (uint32_t id : groups.ScoreIds()) {
+    text << id << ":";
+    for (const ScoreRecord& r : groups.Of(id)) {
+      EXPECT_EQ(r.ScoreID, id);
+      text << " " << r.RecordNumber << "/" << r.Kills;
+    }
+    text << "; ";
+  }
+  return text.str();
+}
+
+struct GroupCase {
+  const char* what;
+  std::vector<Rec> read;  // in file order
+  std::string groups;
+  uint64_t size;
+};
+
+const GroupCase kGroupCases[] = {
+    {"nothing", {}, "", 0},
+    {"ascending numbers, interleaved score IDs",
+     {{0, 7, 1}, {1, 3, 2}, {2, 7, 3}, {5, 3, 4}},
+     "3: 1/2 5/4; 7: 0/1 2/3; ",
+     100},
+    {"numbers in any order are sorted within their group",
+     {{900, 2, 1}, {4, 2, 2}, {4000000000, 1, 3}, {50, 2, 4}},
+     "1: 4000000000/3; 2: 4/2 50/4 900/1; ",
+     4000000100},
+    {"of one number in one group the later stays",
+     {{8, 2, 1}, {3, 2, 2}, {8, 2, 3}},
+     "2: 3/2 8/3; ",
+     100},
+    {"a later record with the number moves it to another group, which may empty one",
+     {{8, 2, 1}, {9, 5, 2}, {8, 5, 3}, {99, 4, 4}, {99, 2, 5}},
+     "2: 99/5; 5: 8/3 9/2; ",
+     100},
+    {"three records with one number in three groups",
+     {{6, 1, 1}, {6, 2, 2}, {7, 1, 3}, {6, 3, 4}},
+     "1: 7/3; 3: 6/4; ",
+     100},
+};
+
+// Writes the records as score.dat and loads the zone with it, so that both ways of loading are
+// taken: ascending files go through the counted placing, others through grouping in place.
+class ScoreGroupsLoadTest : public ::testing::Test {
+ protected:
+  void Load(const std::vector<Rec>& read) {
+    ExtractSettings settings;
+    settings.General.DatUser = dir / "user.dat";
+    settings.General.DatSquad = dir / "squad.dat";
+    settings.General.DatScore = dir / "score.dat";
+    std::string bytes;
+    for (const Rec& r : read) bytes += EncodeScoreRecord(Record(r));
+    testing::WriteFile(settings.General.DatUser, "");
+    testing::WriteFile(settings.General.DatSquad, "");
+    testing::WriteFile(settings.General.DatScore, bytes);
+    LoadDatabases(settings, tables, reporter);
+  }
+
+  testing::TempDir dir;
+  ScoreTables tables;
+  testing::RecordingReporter reporter;
+};
+
+TEST_F(ScoreGroupsLoadTest, GroupsByScoreIdInNumberOrderAndKeepsTheLaterOfOneNumber) {
+  for (const GroupCase& c : kGroupCases) {
+    SCOPED_TRACE(c.what);
+    Load(c.read);
+    EXPECT_EQ(Describe(tables.Scores), c.groups);
+    EXPECT_EQ(tables.Scores.Size(), c.size);
+    EXPECT_EQ(tables.Scores.All().size(), tables.Scores.Count());
+
+    ScoreGroups put;
+    for (const Rec& r : c.read) put.Put(Record(r));
+    EXPECT_EQ(Describe(put), c.groups);
+    EXPECT_EQ(put.Size(), c.size);
+  }
+}
+
+TEST(ScoreGroupsTest, RecordsPutAfterAReadReplaceEarlierOnes) {
+  ScoreGroups groups;
+  groups.Put(Record({5, 1, 1}));
+  groups.Put(Record({6, 1, 2}));
+  EXPECT_EQ(Describe(groups), "1: 5/1 6/2; ");
+  groups.Put(Record({5, 2, 3}));
+  groups.Put(Record({1, 1, 4}));
+  EXPECT_EQ(Describe(groups), "1: 1/4 6/2; 2: 5/3; ");
+  EXPECT_EQ(groups.Count(), 3u);
+  EXPECT_TRUE(groups.Of(9).empty());
+}
+
+TEST(ScoreGroupsTest, CountedPlacingRefusesWhatTheCountsDoNotForesee) {
+  struct Case {
+    const char* what;
+    std::vector<Rec> placed;
+    bool finished;
+  };
+  // Counted: score ID 4 twice, score ID 9 once.
+  const Case cases[] = {
+      {"exactly the counted records", {{1, 4, 0}, {2, 9, 0}, {3, 4, 0}}, true},
+      {"one record short", {{1, 4, 0}, {2, 9, 0}}, false},
+      {"an uncounted score ID", {{1, 4, 0}, {2, 9, 0}, {3, 5, 0}}, false},
+      {"more of a score ID than counted", {{1, 9, 0}, {2, 9, 0}, {3, 4, 0}}, false},
+      {"numbers out of order", {{1, 4, 0}, {3, 9, 0}, {2, 4, 0}}, false},
+      {"one number twice", {{1, 4, 0}, {1, 9, 0}, {3, 4, 0}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScoreIdNumbers numbers;
+    numbers.Add(9);
+    numbers.Add(4);
+    ScoreGroups groups;
+    groups.Begin(numbers, {1, 2});
+    for (const Rec& r : c.placed) groups.Place(Record(r));
+    EXPECT_EQ(groups.Finish(), c.finished);
+    EXPECT_EQ(Describe(groups), c.finished ? "4: 1/0 3/0; 9: 2/0; " : "");
+  }
+}
+
+TEST(ScoreIdNumbersTest, NumbersIdsInOrderOfFirstAppearanceThroughGrowth) {
+  ScoreIdNumbers numbers;
+  for (uint32_t i = 0; i < 1000; ++i) EXPECT_EQ(numbers.Add(4294967295u - 7 * i), i);
+  for (uint32_t i = 0; i < 1000; ++i) EXPECT_EQ(numbers.Add(4294967295u - 7 * i), i);
+  EXPECT_EQ(numbers.Find(4294967295u - 7 * 999), 999u);
+  EXPECT_EQ(numbers.Find(1), ScoreIdNumbers::kAbsent);
+  EXPECT_EQ(numbers.ids().size(), 1000u);
+}
+
+}  // namespace
+}  // namespace zs
