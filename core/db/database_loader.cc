@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/db/little_endian.h"
 #include "core/db/record_stream.h"
 #include "core/db/score_groups.h"
 
@@ -66,12 +67,15 @@ void LoadScores(const std::string& path, ScoreGroups& groups, RunReporter& repor
   uint32_t last_number = 0;
   uint64_t count = 0;
   try {
-    for (ScoreRecord record; !ReadScoreRecord(in, record).AtEnd();) {
-      const uint32_t number = numbers.Add(record.ScoreID);
+    // Only the two fields that place a record are wanted yet.
+    while (const uint8_t* bytes = in.Next(kScoreRecordSize)) {
+      const uint32_t score_id = DecodeFixed32(bytes + score_layout::kScoreId);
+      const uint32_t record_number = DecodeFixed32(bytes + score_layout::kRecordNumber);
+      const uint32_t number = numbers.Add(score_id);
       if (number == counts.size()) counts.push_back(0);
       ++counts[number];
-      if (count > 0 && record.RecordNumber <= last_number) ascending = false;
-      last_number = record.RecordNumber;
+      if (count > 0 && record_number <= last_number) ascending = false;
+      last_number = record_number;
       ++count;
       if (count % file.dot_interval == 0) reporter.EchoText(".");
     }

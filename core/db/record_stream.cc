@@ -39,12 +39,6 @@ void RecordStream::Close() {
   blocks_.reset();
 }
 
-const uint8_t* RecordStream::Next(size_t size) {
-  const uint8_t* bytes = blocks_ && !at_end_ ? blocks_->Next(size) : nullptr;
-  if (bytes == nullptr) at_end_ = true;
-  return bytes;
-}
-
 RecordStream& ReadPilotRecord(RecordStream& in, PilotRecord& record) {
   if (const uint8_t* bytes = in.Next(kPilotRecordSize)) record = DecodePilotRecord(bytes);
   return in;

@@ -29,7 +29,11 @@ class RecordStream {
   bool Rewind();
 
   // The next `size` bytes (at most kBlockSize), or nullptr, with AtEnd() set, when fewer remain.
-  const uint8_t* Next(size_t size);
+  const uint8_t* Next(size_t size) {
+    const uint8_t* bytes = blocks_ && !at_end_ ? blocks_->Next(size) : nullptr;
+    if (bytes == nullptr) at_end_ = true;
+    return bytes;
+  }
   bool AtEnd() const { return at_end_; }
 
   static constexpr size_t kBlockSize = 1 << 20;

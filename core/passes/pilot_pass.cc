@@ -8,6 +8,7 @@
 #include "core/db/dialog_loaders.h"
 #include "core/passes/list_pass.h"
 #include "core/stats/pilot_stats.h"
+#include "core/stats/scan_progress.h"
 
 namespace zs {
 namespace console {
@@ -75,11 +76,12 @@ void WalkPilotLists(ConsoleState& state, std::span<PilotListBuild> builds) {
   const uint64_t size = state.tables.Scores.Size();
   const IdPlaces<PilotRecord>& pilots = state.PilotPlaces();
   const std::span<const ScoreRecord> scores = state.ScoresOf(state.CurrentScoreID);
+  SlotShare share(size, 100);
   for (size_t i = 0; i < scores.size(); ++i) {
     const ScoreRecord& score = scores[i];
     if (pilots.Find(score.UserID) == IdTable<PilotRecord>::kNotFound) continue;
     // The slot of a score record is its record number.
-    const uint64_t percent = uint64_t{score.RecordNumber} * 100 / size;
+    const uint64_t percent = share.At(score.RecordNumber);
     for (PilotListBuild& build : builds) {
       if (!IsConsolePilotCandidate(build.kind, score, min_kills)) continue;
       const double value = ConsolePilotValue(build.kind, score);

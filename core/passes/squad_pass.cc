@@ -1,5 +1,6 @@
 #include "core/passes/squad_pass.h"
 
+#include <span>
 #include <vector>
 
 #include "core/db/dialog_loaders.h"
@@ -10,12 +11,26 @@
 namespace zs {
 namespace {
 
-void AddScore(SquadRecord& squad, const ScoreRecord& score) {
-  squad.TotalKills += score.Kills;
-  squad.TotalDeaths += score.Deaths;
-  squad.TotalKillPoints += static_cast<double>(score.KillPoints);
-  squad.TotalFlagPoints += static_cast<double>(score.FlagPoints);
-}
+// A squad's share of one score ID's records, added in the order of the records.
+struct SquadSums {
+  uint64_t kills = 0;
+  uint64_t deaths = 0;
+  double kill_points = 0;
+  double flag_points = 0;
+
+  void Add(const ScoreRecord& score) {
+    kills += score.Kills;
+    deaths += score.Deaths;
+    kill_points += static_cast<double>(score.KillPoints);
+    flag_points += static_cast<double>(score.FlagPoints);
+  }
+  void AddTo(SquadRecord& squad) const {
+    squad.TotalKills += kills;
+    squad.TotalDeaths += deaths;
+    squad.TotalKillPoints += kill_points;
+    squad.TotalFlagPoints += flag_points;
+  }
+};
 
 }  // namespace
 
@@ -34,14 +49,27 @@ void AggregateSquads(ConsoleState& state) {
   ScanDots dots(state.reporter);
   const uint64_t score_size = tables.Scores.Size();
   const IdPlaces<PilotRecord>& pilots = state.PilotPlaces();
-  for (const ScoreRecord& score : state.ScoresOf(state.CurrentScoreID)) {
+  SlotShare share(score_size, 50);
+  const std::span<const ScoreRecord> scores = state.ScoresOf(state.CurrentScoreID);
+  // The sums gather in a small array of their own: looking up a squad for each record in
+  // random order is what this walk waits for, and fewer cache lines wait less.
+  std::vector<SquadSums> sums(tables.Squads.Count());
+  constexpr size_t kAhead = 16;
+  for (size_t i = 0; i < scores.size(); ++i) {
+    if (i + kAhead < scores.size()) {
+      const size_t ahead = pilots.Find(scores[i + kAhead].UserID);
+      if (ahead != IdTable<PilotRecord>::kNotFound)
+        __builtin_prefetch(&members.squad_of_pilot[ahead]);
+    }
+    const ScoreRecord& score = scores[i];
     const size_t pilot = pilots.Find(score.UserID);
     if (pilot == IdTable<PilotRecord>::kNotFound) continue;
     const uint32_t squad = members.squad_of_pilot[pilot];
     if (squad == ConsoleState::SquadMembers::kNoSquad) continue;
-    AddScore(tables.Squads.At(squad), score);
-    dots.After(score.RecordNumber, score_size, 50);
+    sums[squad].Add(score);
+    dots.AtPercent(share.At(score.RecordNumber));
   }
+  for (size_t i = 0; i < sums.size(); ++i) sums[i].AddTo(tables.Squads.At(i));
   // Every pilot with a squad counts as a member, whatever its scores.
   for (size_t i = 0; i < tables.Squads.Count(); ++i)
     tables.Squads.At(i).MemberCount = members.count[i];
@@ -103,11 +131,15 @@ bool AggregateSquads(DialogState& state) {
     if (squad != IdTable<SquadRecord>::kNotFound) squad_of_pilot[i] = static_cast<uint32_t>(squad);
   }
   const IdPlaces<PilotRecord> pilot_places(state.Pilots);
-  return ReadScoreFile(*scores, state.host, score_id, [&](const ScoreRecord& score) {
+  std::vector<SquadSums> sums(state.Squads.Count());
+  const bool whole = ReadScoreFile(*scores, state.host, score_id, [&](const ScoreRecord& score) {
     const size_t pilot = pilot_places.Find(score.UserID);
     if (pilot == IdTable<PilotRecord>::kNotFound || squad_of_pilot[pilot] == kNoSquad) return;
-    AddScore(state.Squads.At(squad_of_pilot[pilot]), score);
+    sums[squad_of_pilot[pilot]].Add(score);
   });
+  // What the records before a malformed one add stays added.
+  for (size_t i = 0; i < sums.size(); ++i) sums[i].AddTo(state.Squads.At(i));
+  return whole;
 }
 
 void CollectSquadList(DialogState& state, StatKind kind) {

@@ -5,86 +5,11 @@
 #include "core/base/string_printf.h"
 
 namespace zs {
-namespace {
-
-// A deathless pilot ranks above every ratio (which never exceeds 65535), and by kills.
-constexpr double kDeathlessBonus = 1000000;
-
-double RatioValue(const ScoreRecord& s) {
-  if (s.Deaths == 0) return s.Kills + kDeathlessBonus;
-  return static_cast<double>(s.Kills) / s.Deaths;
-}
-
-}  // namespace
-
-uint64_t PilotRating(const ScoreRecord& s) {
-  const uint64_t surplus = s.Kills > s.Deaths ? s.Kills - s.Deaths : 0;
-  return 10 * (uint64_t{s.KillPoints} + 10 * surplus) / (uint64_t{s.Kills} + 100);
-}
-
-double ConsolePilotValue(StatKind kind, const ScoreRecord& s) {
-  switch (kind) {
-    case StatKind::PilotTotalPoints:
-      return static_cast<double>(uint64_t{s.KillPoints} + s.FlagPoints);
-    case StatKind::PilotFlagPoints:
-      return s.FlagPoints;
-    case StatKind::PilotKillPoints:
-      return s.KillPoints;
-    case StatKind::PilotAvgKill:
-      return static_cast<double>(s.KillPoints) / s.Kills;
-    case StatKind::PilotWins:
-      return s.Kills;
-    case StatKind::PilotLosses:
-      return s.Deaths;
-    case StatKind::PilotRatio:
-      return RatioValue(s);
-    case StatKind::PilotRating:
-      return static_cast<double>(PilotRating(s));
-    // Squad statistics are not a pilot's.
-    case StatKind::SquadTotalPoints:
-    case StatKind::SquadAvgPoints:
-    case StatKind::SquadAvgKill:
-    case StatKind::SquadWins:
-    case StatKind::SquadLosses:
-    case StatKind::SquadRatio:
-    case StatKind::SquadRating:
-    case StatKind::SquadMembers:
-      return 0;
-  }
-  return 0;
-}
-
 double DialogPilotValue(StatKind kind, const ScoreRecord& s) {
   const double value = ConsolePilotValue(kind, s);
   if (kind == StatKind::PilotAvgKill || (kind == StatKind::PilotRatio && s.Deaths > 0))
     return static_cast<float>(value);
   return value;
-}
-
-bool IsConsolePilotCandidate(StatKind kind, const ScoreRecord& s, uint32_t min_kills) {
-  switch (kind) {
-    case StatKind::PilotAvgKill:
-    case StatKind::PilotRatio:
-    case StatKind::PilotRating:
-      return s.Kills >= 1 && s.Kills >= min_kills;
-    case StatKind::PilotTotalPoints:
-    case StatKind::PilotKillPoints:
-    case StatKind::PilotFlagPoints:
-    case StatKind::PilotWins:
-    case StatKind::PilotLosses:
-      return true;
-    // Squad statistics are not a pilot's.
-    case StatKind::SquadTotalPoints:
-    case StatKind::SquadAvgPoints:
-    case StatKind::SquadAvgKill:
-    case StatKind::SquadWins:
-    case StatKind::SquadLosses:
-    case StatKind::SquadRatio:
-    case StatKind::SquadRating:
-    case StatKind::SquadMembers:
-      return true;
-  }
-  return true;
 }
 
 bool IsDialogPilotCandidate(StatKind kind, const ScoreRecord& s, uint32_t min_kills) {

@@ -12,14 +12,86 @@
 namespace zs {
 
 // 10 × (KP + 10 × max(K − D, 0)) / (K + 100), truncated.
-uint64_t PilotRating(const ScoreRecord& score);
+inline uint64_t PilotRating(const ScoreRecord& s) {
+  const uint64_t surplus = s.Kills > s.Deaths ? s.Kills - s.Deaths : 0;
+  return 10 * (uint64_t{s.KillPoints} + 10 * surplus) / (uint64_t{s.Kills} + 100);
+}
+
+namespace pilot_stats_detail {
+
+// A deathless pilot ranks above every ratio (which never exceeds 65535), and by kills.
+constexpr double kDeathlessBonus = 1000000;
+
+inline double RatioValue(const ScoreRecord& s) {
+  if (s.Deaths == 0) return s.Kills + kDeathlessBonus;
+  return static_cast<double>(s.Kills) / s.Deaths;
+}
+
+}  // namespace pilot_stats_detail
 
 // The sort value. The dialog program rounds the average kill and a ratio to single precision.
-double ConsolePilotValue(StatKind kind, const ScoreRecord& score);
+inline double ConsolePilotValue(StatKind kind, const ScoreRecord& s) {
+  switch (kind) {
+    case StatKind::PilotTotalPoints:
+      return static_cast<double>(uint64_t{s.KillPoints} + s.FlagPoints);
+    case StatKind::PilotFlagPoints:
+      return s.FlagPoints;
+    case StatKind::PilotKillPoints:
+      return s.KillPoints;
+    case StatKind::PilotAvgKill:
+      return static_cast<double>(s.KillPoints) / s.Kills;
+    case StatKind::PilotWins:
+      return s.Kills;
+    case StatKind::PilotLosses:
+      return s.Deaths;
+    case StatKind::PilotRatio:
+      return pilot_stats_detail::RatioValue(s);
+    case StatKind::PilotRating:
+      return static_cast<double>(PilotRating(s));
+    // Squad statistics are not a pilot's.
+    case StatKind::SquadTotalPoints:
+    case StatKind::SquadAvgPoints:
+    case StatKind::SquadAvgKill:
+    case StatKind::SquadWins:
+    case StatKind::SquadLosses:
+    case StatKind::SquadRatio:
+    case StatKind::SquadRating:
+    case StatKind::SquadMembers:
+      return 0;
+  }
+  return 0;
+}
+
 double DialogPilotValue(StatKind kind, const ScoreRecord& score);
 
 // Whether the record is a candidate of the list (its pilot exists and its score ID matched).
-bool IsConsolePilotCandidate(StatKind kind, const ScoreRecord& score, uint32_t min_kills);
+// The console program's value and rule are inline: its pass asks them of every record.
+inline bool IsConsolePilotCandidate(StatKind kind, const ScoreRecord& s, uint32_t min_kills) {
+  switch (kind) {
+    case StatKind::PilotAvgKill:
+    case StatKind::PilotRatio:
+    case StatKind::PilotRating:
+      return s.Kills >= 1 && s.Kills >= min_kills;
+    case StatKind::PilotTotalPoints:
+    case StatKind::PilotKillPoints:
+    case StatKind::PilotFlagPoints:
+    case StatKind::PilotWins:
+    case StatKind::PilotLosses:
+      return true;
+    // Squad statistics are not a pilot's.
+    case StatKind::SquadTotalPoints:
+    case StatKind::SquadAvgPoints:
+    case StatKind::SquadAvgKill:
+    case StatKind::SquadWins:
+    case StatKind::SquadLosses:
+    case StatKind::SquadRatio:
+    case StatKind::SquadRating:
+    case StatKind::SquadMembers:
+      return true;
+  }
+  return true;
+}
+
 bool IsDialogPilotCandidate(StatKind kind, const ScoreRecord& score, uint32_t min_kills);
 
 // Composes the console program's value text in `message` (which is left with 0 digits).

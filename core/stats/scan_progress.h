@@ -10,6 +10,28 @@
 
 namespace zs {
 
+// p = (scale × slot) / size for slots met in ascending order, with a division only where p
+// changes: a walk over millions of records asks it of each.
+class SlotShare {
+ public:
+  SlotShare(uint64_t size, uint64_t scale) : size_(size), scale_(scale) {}
+  uint64_t At(uint64_t slot) {
+    if (slot >= next_ || slot < first_) {
+      share_ = scale_ * slot / size_;
+      first_ = (share_ * size_ + scale_ - 1) / scale_;
+      next_ = ((share_ + 1) * size_ + scale_ - 1) / scale_;
+    }
+    return share_;
+  }
+
+ private:
+  uint64_t size_;
+  uint64_t scale_;
+  uint64_t share_ = 0;
+  uint64_t first_ = 0;  // the slots first_ .. next_-1 have p = share_
+  uint64_t next_ = 0;
+};
+
 // A dot whenever p = (scale × slot) / size, taken after a slot, reaches a new multiple of ten.
 class ScanDots {
  public:
