@@ -53,9 +53,10 @@ void LoadFile(const std::string& path, const DatabaseFile& file, size_t sizeof_r
   reporter.EchoMessage();
 }
 
-// Reads the file once to count each score ID's records and, when their numbers ascend (as the
-// zone server writes them), a second time to put each record straight into its group; in any
-// other order, the records are read into one array and grouped there.
+// Reads the file once to count each score ID's records, and a second time to put each record
+// straight into its group. When the record numbers do not ascend (as the zone server writes
+// them), a reading in between looks for a number held twice; only then are the records read into
+// one array and grouped there, so that the later of the two wins.
 void LoadScores(const std::string& path, ScoreGroups& groups, RunReporter& reporter) {
   const DatabaseFile& file = kScoreFile;
   RecordStream in;
@@ -66,14 +67,16 @@ void LoadScores(const std::string& path, ScoreGroups& groups, RunReporter& repor
   bool ascending = true;
   uint32_t last_number = 0;
   uint64_t count = 0;
+  auto record_number_of = [](const uint8_t* bytes) {
+    return DecodeFixed32(bytes + score_layout::kRecordNumber);
+  };
   try {
     // Only the two fields that place a record are wanted yet.
     while (const uint8_t* bytes = in.Next(kScoreRecordSize)) {
-      const uint32_t score_id = DecodeFixed32(bytes + score_layout::kScoreId);
-      const uint32_t record_number = DecodeFixed32(bytes + score_layout::kRecordNumber);
-      const uint32_t number = numbers.Add(score_id);
+      const uint32_t number = numbers.Add(DecodeFixed32(bytes + score_layout::kScoreId));
       if (number == counts.size()) counts.push_back(0);
       ++counts[number];
+      const uint32_t record_number = record_number_of(bytes);
       if (count > 0 && record_number <= last_number) ascending = false;
       last_number = record_number;
       ++count;
@@ -86,10 +89,18 @@ void LoadScores(const std::string& path, ScoreGroups& groups, RunReporter& repor
   reporter.Message() << "Read " << count << file.noun << "\n";
   reporter.EchoMessage();
   groups.Clear();
-  // A file changed between the readings is taken as the second reading finds it.
+  // A file changed between the readings is taken as the last reading finds it.
   try {
-    if (ascending && in.Rewind()) {
-      groups.Begin(numbers, counts);
+    bool each_number_once = ascending;
+    if (!ascending && in.Rewind()) {
+      LargeVector<uint32_t> record_numbers;
+      record_numbers.reserve(static_cast<size_t>(count));
+      while (const uint8_t* bytes = in.Next(kScoreRecordSize))
+        record_numbers.push_back(record_number_of(bytes));
+      each_number_once = !AnyNumberTwice(record_numbers);
+    }
+    if (each_number_once && in.Rewind()) {
+      groups.Begin(numbers, counts, ascending);
       for (ScoreRecord record; !ReadScoreRecord(in, record).AtEnd();)
         if (!groups.Place(record)) break;
       if (groups.Finish()) return;

@@ -127,6 +127,30 @@ void ScoreGroups::Group(LargeVector<ScoreRecord>& records) {
     }
   }
   const size_t groups = layout.ids.size();
+  bool each_number_once;
+  {
+    LargeVector<uint32_t> numbers_read(n);
+    for (size_t i = 0; i < n; ++i) numbers_read[i] = records[i].RecordNumber;
+    each_number_once = !AnyNumberTwice(numbers_read);
+  }
+  if (each_number_once) {
+    // Nothing to replace: the groups keep the order read.
+    records_.swap(records);
+    ids_ = std::move(layout.ids);
+    begin_ = std::move(layout.begin);
+    largest_number_ = 0;
+    in_number_order_ = true;
+    for (size_t g = 0; g < groups; ++g) {
+      for (size_t i = begin_[g]; i < begin_[g + 1]; ++i) {
+        ScoreRecord& record = records_[i];
+        record.ScoreID = ids_[g];
+        if (i > begin_[g] && record.RecordNumber < records_[i - 1].RecordNumber)
+          in_number_order_ = false;
+        largest_number_ = std::max(largest_number_, record.RecordNumber);
+      }
+    }
+    return;
+  }
   for (size_t g = 0; g < groups; ++g)
     std::sort(records.begin() + layout.begin[g], records.begin() + layout.begin[g + 1],
               ReadBefore);
@@ -149,6 +173,7 @@ void ScoreGroups::Group(LargeVector<ScoreRecord>& records) {
     if (++head.first < head.second) heads.push(head);
   }
   records_.swap(records);
+  in_number_order_ = true;
   ids_.clear();
   begin_.clear();
   largest_number_ = 0;
@@ -170,7 +195,8 @@ void ScoreGroups::Group(LargeVector<ScoreRecord>& records) {
   records_.resize(kept);
 }
 
-void ScoreGroups::Begin(const ScoreIdNumbers& numbers, const std::vector<uint64_t>& counts) {
+void ScoreGroups::Begin(const ScoreIdNumbers& numbers, const std::vector<uint64_t>& counts,
+                        bool ascending) {
   Clear();
   Layout layout = LayOut(numbers, counts);
   records_.resize(layout.begin.back());
@@ -184,17 +210,19 @@ void ScoreGroups::Begin(const ScoreIdNumbers& numbers, const std::vector<uint64_
   ids_ = std::move(layout.ids);
   begin_ = std::move(layout.begin);
   placed_any_ = fill_broken_ = false;
+  fill_ascending_ = ascending;
+  in_number_order_ = ascending;
 }
 
 bool ScoreGroups::Place(const ScoreRecord& record) {
   const uint32_t number = filling_numbers_.Find(record.ScoreID);
   if (fill_broken_ || number == ScoreIdNumbers::kAbsent || next_[number] == end_of_number_[number] ||
-      (placed_any_ && record.RecordNumber <= largest_number_)) {
+      (fill_ascending_ && placed_any_ && record.RecordNumber <= largest_number_)) {
     fill_broken_ = true;
     return false;
   }
   records_[next_[number]++] = record;
-  largest_number_ = record.RecordNumber;
+  largest_number_ = std::max(largest_number_, record.RecordNumber);
   placed_any_ = true;
   return true;
 }
@@ -236,6 +264,11 @@ std::span<const ScoreRecord> ScoreGroups::Of(uint32_t score_id) {
                                       begin_[group + 1] - begin_[group]);
 }
 
+bool ScoreGroups::InNumberOrder() {
+  Settle();
+  return in_number_order_;
+}
+
 std::span<const ScoreRecord> ScoreGroups::All() {
   Settle();
   return std::span<const ScoreRecord>(records_.data(), records_.size());
@@ -245,9 +278,26 @@ void ScoreGroups::Clear() {
   LargeVector<ScoreRecord>().swap(pending_);
   LargeVector<ScoreRecord>().swap(records_);
   settled_ = true;
+  in_number_order_ = true;
   ids_.clear();
   begin_.clear();
   largest_number_ = 0;
+}
+
+bool AnyNumberTwice(std::span<uint32_t> numbers) {
+  // A radix sort, a byte a round: much quicker than comparisons on millions of numbers.
+  LargeVector<uint32_t> other(numbers.size());
+  std::span<uint32_t> from = numbers;
+  std::span<uint32_t> to(other.data(), other.size());
+  for (int shift = 0; shift < 32; shift += 8) {
+    size_t starts[257] = {};
+    for (uint32_t n : from) ++starts[((n >> shift) & 0xFF) + 1];
+    for (size_t b = 1; b < 257; ++b) starts[b] += starts[b - 1];
+    for (uint32_t n : from) to[starts[(n >> shift) & 0xFF]++] = n;
+    std::swap(from, to);
+  }
+  // Four rounds leave the sorted numbers where they started.
+  return std::adjacent_find(numbers.begin(), numbers.end()) != numbers.end();
 }
 
 }  // namespace zs

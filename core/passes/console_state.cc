@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "core/stats/scan_progress.h"
+
 namespace zs {
 
 const IdPlaces<PilotRecord>& ConsoleState::PilotPlaces() {
@@ -15,35 +17,20 @@ const IdPlaces<PilotRecord>& ConsoleState::PilotPlaces() {
 
 void ConsoleState::FindScoreIds() {
   score_ids_found_ = true;
-  const uint64_t size = tables.Scores.Size();
-  auto has_pilot = [&](const ScoreRecord& score) {
-    return PilotPlace(score) != IdTable<PilotRecord>::kNotFound;
-  };
-  // The scan takes p = 100 × slot / size after each record with a pilot, in ascending slots: p
-  // never falls, so it echoes one dot for each tenth 10 .. 90 that p equals on such a record.
-  std::vector<bool> tenth_reached(10, false);
+  const IdPlaces<PilotRecord>& pilots = PilotPlaces();
+  SlotShare share(tables.Scores.Size(), 100);
+  // The scan takes p = 100 × slot / size after each record with a pilot.
+  TenthsReached tenths;
   for (uint32_t score_id : tables.Scores.ScoreIds()) {
-    const std::span<const ScoreRecord> scores = tables.Scores.Of(score_id);
-    if (std::any_of(scores.begin(), scores.end(), has_pilot))
-      score_ids_with_pilots_.push_back(score_id);
-    for (uint64_t tenth = 1; tenth < 10; ++tenth) {
-      if (tenth_reached[tenth]) continue;
-      // The slots at which p is 10 × tenth: from the first at or past that share of the table
-      // to the first of the next percent.
-      const uint64_t first = (10 * tenth * size + 99) / 100;
-      const uint64_t after = ((10 * tenth + 1) * size + 99) / 100;
-      auto it = std::lower_bound(
-          scores.begin(), scores.end(), first,
-          [](const ScoreRecord& score, uint64_t slot) { return score.RecordNumber < slot; });
-      for (; it != scores.end() && it->RecordNumber < after; ++it) {
-        if (has_pilot(*it)) {
-          tenth_reached[tenth] = true;
-          break;
-        }
-      }
+    bool with_pilot = false;
+    for (const ScoreRecord& score : tables.Scores.Of(score_id)) {
+      if (pilots.Find(score.UserID) == IdTable<PilotRecord>::kNotFound) continue;
+      with_pilot = true;
+      tenths.Add(share.At(score.RecordNumber));
     }
+    if (with_pilot) score_ids_with_pilots_.push_back(score_id);
   }
-  score_id_scan_dots_ = static_cast<uint64_t>(std::count(tenth_reached.begin(), tenth_reached.end(), true));
+  score_id_scan_dots_ = tenths.Count();
 }
 
 const ConsoleState::SquadMembers& ConsoleState::Members() {

@@ -14,25 +14,26 @@ namespace zs {
 namespace console {
 namespace {
 
-// The best `top_x` of many values offered in scan order, kept cheaply: offers are appended, and
+// The best `top_x` of many values offered in any order, kept cheaply: offers are appended, and
 // whenever twice as many as needed have gathered the best are picked and the rest dropped. The
 // bar an offer must pass is the worst kept value at that moment, so it may let in an offer that
 // a full list would refuse (never the other way round); the final pick drops it again. Ties
-// rank by scan order, as in a TopList.
+// rank by slot, as they would in a TopList fed by a scan of the slots.
 class Candidates {
  public:
   struct Offer {
     double value;
-    uint32_t source;  // the place in the scan
+    uint32_t slot;    // ranks ties
+    uint32_t source;  // the place in the walk
   };
 
   explicit Candidates(uint32_t top_x) : top_x_(top_x) {}
 
-  bool MayEnter(double value) const {
-    return top_x_ != 0 && (!full_ || value > bar_);
+  bool MayEnter(double value, uint32_t slot) const {
+    return top_x_ != 0 && (!full_ || value > bar_.value || (value == bar_.value && slot < bar_.slot));
   }
-  void Add(double value, uint32_t source) {
-    offers_.push_back(Offer{value, source});
+  void Add(double value, uint32_t slot, uint32_t source) {
+    offers_.push_back(Offer{value, slot, source});
     if (offers_.size() >= 2 * uint64_t{top_x_} + 64) Pick();
   }
   // The kept offers, best first.
@@ -44,29 +45,28 @@ class Candidates {
 
  private:
   static bool Above(const Offer& a, const Offer& b) {
-    return a.value > b.value || (a.value == b.value && a.source < b.source);
+    return a.value > b.value || (a.value == b.value && a.slot < b.slot);
   }
   void Pick() {
     if (top_x_ == 0) offers_.clear();
     if (offers_.size() < top_x_ || offers_.empty()) return;
     std::nth_element(offers_.begin(), offers_.begin() + (top_x_ - 1), offers_.end(), Above);
     offers_.resize(top_x_);
-    bar_ = offers_.back().value;
+    bar_ = offers_.back();
     full_ = true;
   }
 
   uint32_t top_x_;
   std::vector<Offer> offers_;
   bool full_ = false;
-  double bar_ = 0;
+  Offer bar_{};
 };
 
 // One pilot list being built, with the dots that a walk for it alone would echo.
 struct PilotListBuild {
   StatKind kind;
   Candidates candidates;
-  uint64_t dots = 0;
-  uint64_t last_percent = 0;
+  TenthsReached tenths;
 };
 
 // Walks the records of state.CurrentScoreID once for every list of `builds`. An entry is offered
@@ -85,12 +85,9 @@ void WalkPilotLists(ConsoleState& state, std::span<PilotListBuild> builds) {
     for (PilotListBuild& build : builds) {
       if (!IsConsolePilotCandidate(build.kind, score, min_kills)) continue;
       const double value = ConsolePilotValue(build.kind, score);
-      if (build.candidates.MayEnter(value)) build.candidates.Add(value, static_cast<uint32_t>(i));
-      const bool dot = percent != build.last_percent && percent % 10 == 0;
-      if (dot) {
-        ++build.dots;
-        build.last_percent = percent;
-      }
+      if (build.candidates.MayEnter(value, score.RecordNumber))
+        build.candidates.Add(value, score.RecordNumber, static_cast<uint32_t>(i));
+      build.tenths.Add(percent);
     }
   }
 }
@@ -117,14 +114,14 @@ void TakePilotList(ConsoleState& state, PilotListBuild& build) {
     list.InsertRanked(row, top_x);
   }
   reporter.EchoText(Stat(build.kind).console_progress);
-  reporter.EchoText(std::string(build.dots, '.'));
+  reporter.EchoText(std::string(build.tenths.Count(), '.'));
   reporter.EchoText(" Done\n");
 }
 
 }  // namespace
 
 void CollectPilotList(ConsoleState& state, StatKind kind) {
-  PilotListBuild build{kind, Candidates(state.settings.General.TopX)};
+  PilotListBuild build{kind, Candidates(state.settings.General.TopX), TenthsReached()};
   WalkPilotLists(state, std::span<PilotListBuild>(&build, 1));
   TakePilotList(state, build);
 }
@@ -132,7 +129,8 @@ void CollectPilotList(ConsoleState& state, StatKind kind) {
 void RunPilotPass(ConsoleState& state) {
   std::vector<PilotListBuild> builds;
   for (StatKind kind : kConsolePilotOrder)
-    if (Stat(kind).enabled(state.settings)) builds.push_back(PilotListBuild{kind, Candidates(state.settings.General.TopX)});
+    if (Stat(kind).enabled(state.settings)) builds.push_back(
+          PilotListBuild{kind, Candidates(state.settings.General.TopX), TenthsReached()});
   WalkPilotLists(state, builds);
   size_t next = 0;
   RunListPass(state, StatSubject::kPilot, kConsolePilotOrder, nullptr,

@@ -11,24 +11,24 @@
 namespace zs {
 namespace {
 
-// A squad's share of one score ID's records, added in the order of the records.
+// A squad's share of one score ID's records, summed in integers: exact, in any order.
 struct SquadSums {
   uint64_t kills = 0;
   uint64_t deaths = 0;
-  double kill_points = 0;
-  double flag_points = 0;
+  uint64_t kill_points = 0;
+  uint64_t flag_points = 0;
 
   void Add(const ScoreRecord& score) {
     kills += score.Kills;
     deaths += score.Deaths;
-    kill_points += static_cast<double>(score.KillPoints);
-    flag_points += static_cast<double>(score.FlagPoints);
+    kill_points += score.KillPoints;
+    flag_points += score.FlagPoints;
   }
   void AddTo(SquadRecord& squad) const {
     squad.TotalKills += kills;
     squad.TotalDeaths += deaths;
-    squad.TotalKillPoints += kill_points;
-    squad.TotalFlagPoints += flag_points;
+    squad.TotalKillPoints += static_cast<double>(kill_points);
+    squad.TotalFlagPoints += static_cast<double>(flag_points);
   }
 };
 
@@ -50,6 +50,7 @@ void AggregateSquads(ConsoleState& state) {
   const uint64_t score_size = tables.Scores.Size();
   const IdPlaces<PilotRecord>& pilots = state.PilotPlaces();
   SlotShare share(score_size, 50);
+  TenthsReached tenths;
   const std::span<const ScoreRecord> scores = state.ScoresOf(state.CurrentScoreID);
   // The sums gather in a small array of their own: looking up a squad for each record in
   // random order is what this walk waits for, and fewer cache lines wait less.
@@ -67,8 +68,9 @@ void AggregateSquads(ConsoleState& state) {
     const uint32_t squad = members.squad_of_pilot[pilot];
     if (squad == ConsoleState::SquadMembers::kNoSquad) continue;
     sums[squad].Add(score);
-    dots.AtPercent(share.At(score.RecordNumber));
+    tenths.Add(share.At(score.RecordNumber));
   }
+  tenths.EchoTo(dots);
   for (size_t i = 0; i < sums.size(); ++i) sums[i].AddTo(tables.Squads.At(i));
   // Every pilot with a squad counts as a member, whatever its scores.
   for (size_t i = 0; i < tables.Squads.Count(); ++i)

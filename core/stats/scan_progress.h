@@ -57,6 +57,28 @@ class ScanDots {
   uint64_t last_ = 0;
 };
 
+// The tenths 10, 20, ... 90 that p reaches on some slots, met in any order: a scan that meets
+// the same slots in ascending order (where p never falls) echoes one dot for each.
+class TenthsReached {
+ public:
+  void Add(uint64_t percent) {
+    if (percent % 10 == 0 && percent != 0 && percent < 640) mask_ |= uint64_t{1} << (percent / 10);
+  }
+  uint64_t Count() const {
+    uint64_t count = 0;
+    for (uint64_t mask = mask_; mask != 0; mask &= mask - 1) ++count;
+    return count;
+  }
+  // The dots of the ascending scan, in `dots`.
+  void EchoTo(ScanDots& dots) const {
+    for (uint64_t tenth = 1; tenth < 64; ++tenth)
+      if (mask_ >> tenth & 1) dots.AtPercent(10 * tenth);
+  }
+
+ private:
+  uint64_t mask_ = 0;
+};
+
 // Sets the bar to (100 × slot) / size after each slot 0 .. size-1 (only when it changes).
 class SlotBar {
  public:

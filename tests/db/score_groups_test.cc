@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,8 +30,17 @@ ScoreRecord Record(const Rec& r) {
   return record;
 }
 
-// "id: number/kills number/kills; id: ..." over the groups in order.
+// "id: number/kills number/kills; id: ..." over the groups in order. Groups said to be in number
+// order must be.
 std::string Describe(ScoreGroups& groups) {
+  if (groups.InNumberOrder()) {
+    for (uint32_t id : groups.ScoreIds()) {
+      const std::span<const ScoreRecord> records = groups.Of(id);
+      EXPECT_TRUE(std::is_sorted(records.begin(), records.end(), [](const auto& a, const auto& b) {
+        return a.RecordNumber < b.RecordNumber;
+      }));
+    }
+  }
   std::ostringstream text;
   for (uint32_t id : groups.ScoreIds()) {
     text << id << ":";
@@ -56,9 +66,9 @@ const GroupCase kGroupCases[] = {
      {{0, 7, 1}, {1, 3, 2}, {2, 7, 3}, {5, 3, 4}},
      "3: 1/2 5/4; 7: 0/1 2/3; ",
      100},
-    {"numbers in any order are sorted within their group",
+    {"numbers in any order, each once, keep the order read",
      {{900, 2, 1}, {4, 2, 2}, {4000000000, 1, 3}, {50, 2, 4}},
-     "1: 4000000000/3; 2: 4/2 50/4 900/1; ",
+     "1: 4000000000/3; 2: 900/1 4/2 50/4; ",
      4000000100},
     {"of one number in one group the later stays",
      {{8, 2, 1}, {3, 2, 2}, {8, 2, 3}},
@@ -96,7 +106,7 @@ class ScoreGroupsLoadTest : public ::testing::Test {
   testing::RecordingReporter reporter;
 };
 
-TEST_F(ScoreGroupsLoadTest, GroupsByScoreIdInNumberOrderAndKeepsTheLaterOfOneNumber) {
+TEST_F(ScoreGroupsLoadTest, GroupsByScoreIdAndKeepsTheLaterOfOneNumber) {
   for (const GroupCase& c : kGroupCases) {
     SCOPED_TRACE(c.what);
     Load(c.read);
@@ -144,7 +154,7 @@ TEST(ScoreGroupsTest, CountedPlacingRefusesWhatTheCountsDoNotForesee) {
     numbers.Add(9);
     numbers.Add(4);
     ScoreGroups groups;
-    groups.Begin(numbers, {1, 2});
+    groups.Begin(numbers, {1, 2}, true);
     for (const Rec& r : c.placed) groups.Place(Record(r));
     EXPECT_EQ(groups.Finish(), c.finished);
     EXPECT_EQ(Describe(groups), c.finished ? "4: 1/0 3/0; 9: 2/0; " : "");
@@ -158,6 +168,27 @@ TEST(ScoreIdNumbersTest, NumbersIdsInOrderOfFirstAppearanceThroughGrowth) {
   EXPECT_EQ(numbers.Find(4294967295u - 7 * 999), 999u);
   EXPECT_EQ(numbers.Find(1), ScoreIdNumbers::kAbsent);
   EXPECT_EQ(numbers.ids().size(), 1000u);
+}
+
+TEST(AnyNumberTwiceTest, FindsARepeatInAnyByteAndLeavesTheNumbersSorted) {
+  struct Case {
+    std::vector<uint32_t> numbers;
+    bool twice;
+  };
+  const Case cases[] = {
+      {{}, false},
+      {{7}, false},
+      {{0x01000000, 0x00000001, 0x00010000, 0x00000100}, false},
+      {{0xFFFFFFFF, 3, 0xFFFFFFFE, 0xFFFFFFFF}, true},
+      {{0x12345678, 0x12345679, 0x12345678}, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> numbers = c.numbers;
+    EXPECT_EQ(AnyNumberTwice(numbers), c.twice);
+    std::vector<uint32_t> sorted = c.numbers;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(numbers, sorted);
+  }
 }
 
 }  // namespace

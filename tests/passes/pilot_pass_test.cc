@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/fakes.h"
@@ -113,13 +114,27 @@ TEST_F(ConsolePilotPassTest, ManyEntriesForAShortListKeepTheStablySortedCut) {
   // Far more entries than rows, with many ties: the list is the best TopX in (value, slot)
   // order, whatever the order of loading.
   std::mt19937 random(5);
-  state.tables.Pilots.Put(1, Pilot(1, 0, "P"));
-  std::vector<std::pair<int, uint32_t>> model;  // (-kills, record number)
+  // Five pilots, so that the row shows which of two tied records was kept.
+  auto name = [](uint32_t id) {
+    std::string text = "P";
+    text += std::to_string(id);
+    return text;
+  };
+  for (uint32_t id = 1; id <= 5; ++id) state.tables.Pilots.Put(id, Pilot(id, 0, name(id)));
+  struct Entry {
+    int negative_kills;
+    uint32_t number, user;
+    bool operator<(const Entry& o) const {
+      return std::tie(negative_kills, number) < std::tie(o.negative_kills, o.number);
+    }
+  };
+  std::vector<Entry> model;
   for (uint32_t n = 1; n <= 3000; ++n) {
     const uint32_t number = (n * 7919) % 3001;
     const uint16_t kills = static_cast<uint16_t>(random() % 40);
-    Put(Score(number, 3, 1, kills));
-    model.emplace_back(-kills, number);
+    const uint32_t user = number % 5 + 1;
+    Put(Score(number, 3, user, kills));
+    model.push_back(Entry{-kills, number, user});
   }
   std::sort(model.begin(), model.end());
   for (uint32_t top_x : {1u, 7u, 100u, 5000u}) {
@@ -127,7 +142,7 @@ TEST_F(ConsolePilotPassTest, ManyEntriesForAShortListKeepTheStablySortedCut) {
     state.settings.General.TopX = top_x;
     std::vector<std::string> expected;
     for (size_t i = 0; i < std::min<size_t>(top_x, model.size()); ++i)
-      expected.push_back("P||" + std::to_string(-model[i].first));
+      expected.push_back(name(model[i].user) + "||" + std::to_string(-model[i].negative_kills));
     EXPECT_EQ(Collect(K::PilotWins), expected);
   }
 }
