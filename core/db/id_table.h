@@ -221,7 +221,7 @@ class IdTable {
 
 // Finds the places of many IDs in a settled table that is not changed meanwhile: by index where
 // its IDs run without gaps, elsewhere through an open-addressing hash of its IDs, made once
-// (8 bytes a record), instead of a binary search for each.
+// (8 bytes a bucket, two to four buckets a record), instead of a binary search for each.
 template <typename Record>
 class IdPlaces {
  public:
@@ -230,35 +230,37 @@ class IdPlaces {
     size_t buckets = 16;
     while (buckets < 2 * table.Count()) buckets *= 2;
     mask_ = buckets - 1;
-    keys_.resize(buckets);
-    places_.assign(buckets, kEmpty);
+    buckets_.assign(buckets, Bucket{0, kEmpty});
     for (size_t i = 0; i < table.Count(); ++i) {
       const uint32_t id = table.IdAt(i);
-      size_t b = Bucket(id);
-      while (places_[b] != kEmpty) b = (b + 1) & mask_;
-      keys_[b] = id;
-      places_[b] = static_cast<uint32_t>(i);
+      size_t b = BucketOf(id);
+      while (buckets_[b].place != kEmpty) b = (b + 1) & mask_;
+      buckets_[b] = Bucket{id, static_cast<uint32_t>(i)};
     }
   }
 
   // The place of `id` in the table, or IdTable<Record>::kNotFound.
   size_t Find(uint32_t id) const {
-    if (places_.empty()) return table_.IndexOf(id);
-    for (size_t b = Bucket(id); places_[b] != kEmpty; b = (b + 1) & mask_)
-      if (keys_[b] == id) return places_[b];
+    if (buckets_.empty()) return table_.IndexOf(id);
+    for (size_t b = BucketOf(id); buckets_[b].place != kEmpty; b = (b + 1) & mask_)
+      if (buckets_[b].id == id) return buckets_[b].place;
     return IdTable<Record>::kNotFound;
   }
 
  private:
   static constexpr uint32_t kEmpty = ~uint32_t{0};
-  size_t Bucket(uint32_t id) const {
+  // An ID beside its place, so that a probe reads one cache line.
+  struct Bucket {
+    uint32_t id;
+    uint32_t place;
+  };
+  size_t BucketOf(uint32_t id) const {
     return static_cast<size_t>((uint64_t{id} * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
   }
 
   const IdTable<Record>& table_;
   size_t mask_ = 0;
-  LargeVector<uint32_t> keys_;
-  LargeVector<uint32_t> places_;
+  LargeVector<Bucket> buckets_;
 };
 
 }  // namespace zs

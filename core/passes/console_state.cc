@@ -24,9 +24,13 @@ void ConsoleState::FindScoreIds() {
   for (uint32_t score_id : tables.Scores.ScoreIds()) {
     bool with_pilot = false;
     for (const ScoreRecord& score : tables.Scores.Of(score_id)) {
+      // Once the score ID has a record with a pilot, only records that bring a new dot need
+      // their pilot looked up.
+      const uint64_t percent = share.At(score.RecordNumber);
+      if (with_pilot && !tenths.IsNew(percent)) continue;
       if (pilots.Find(score.UserID) == IdTable<PilotRecord>::kNotFound) continue;
       with_pilot = true;
-      tenths.Add(share.At(score.RecordNumber));
+      tenths.Add(percent);
     }
     if (with_pilot) score_ids_with_pilots_.push_back(score_id);
   }

@@ -77,16 +77,34 @@ void WalkPilotLists(ConsoleState& state, std::span<PilotListBuild> builds) {
   const IdPlaces<PilotRecord>& pilots = state.PilotPlaces();
   const std::span<const ScoreRecord> scores = state.ScoresOf(state.CurrentScoreID);
   SlotShare share(size, 100);
+  // What each list makes of the record, worked out before its pilot is looked up: most records
+  // neither enter a list nor bring a new dot, and then the look-up is not needed.
+  struct Offer {
+    bool candidate;
+    double value;
+  };
+  std::vector<Offer> offers(builds.size());
   for (size_t i = 0; i < scores.size(); ++i) {
     const ScoreRecord& score = scores[i];
-    if (pilots.Find(score.UserID) == IdTable<PilotRecord>::kNotFound) continue;
     // The slot of a score record is its record number.
     const uint64_t percent = share.At(score.RecordNumber);
-    for (PilotListBuild& build : builds) {
-      if (!IsConsolePilotCandidate(build.kind, score, min_kills)) continue;
-      const double value = ConsolePilotValue(build.kind, score);
-      if (build.candidates.MayEnter(value, score.RecordNumber))
-        build.candidates.Add(value, score.RecordNumber, static_cast<uint32_t>(i));
+    bool wanted = false;
+    for (size_t b = 0; b < builds.size(); ++b) {
+      PilotListBuild& build = builds[b];
+      Offer& offer = offers[b];
+      offer.candidate = IsConsolePilotCandidate(build.kind, score, min_kills);
+      if (!offer.candidate) continue;
+      offer.value = ConsolePilotValue(build.kind, score);
+      wanted = wanted || build.candidates.MayEnter(offer.value, score.RecordNumber) ||
+               build.tenths.IsNew(percent);
+    }
+    if (!wanted || pilots.Find(score.UserID) == IdTable<PilotRecord>::kNotFound) continue;
+    for (size_t b = 0; b < builds.size(); ++b) {
+      PilotListBuild& build = builds[b];
+      const Offer& offer = offers[b];
+      if (!offer.candidate) continue;
+      if (build.candidates.MayEnter(offer.value, score.RecordNumber))
+        build.candidates.Add(offer.value, score.RecordNumber, static_cast<uint32_t>(i));
       build.tenths.Add(percent);
     }
   }

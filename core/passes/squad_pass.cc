@@ -1,5 +1,6 @@
 #include "core/passes/squad_pass.h"
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -55,18 +56,22 @@ void AggregateSquads(ConsoleState& state) {
   // The sums gather in a small array of their own: looking up a squad for each record in
   // random order is what this walk waits for, and fewer cache lines wait less.
   std::vector<SquadSums> sums(tables.Squads.Count());
+  // Each record's pilot is found kAhead records early and its squad entry fetched meanwhile.
   constexpr size_t kAhead = 16;
+  size_t pilot_ahead[kAhead];
+  auto look_ahead = [&](size_t i) {
+    const size_t pilot = pilots.Find(scores[i].UserID);
+    if (pilot != IdTable<PilotRecord>::kNotFound) __builtin_prefetch(&members.squad_of_pilot[pilot]);
+    pilot_ahead[i % kAhead] = pilot;
+  };
+  for (size_t i = 0; i < std::min(kAhead, scores.size()); ++i) look_ahead(i);
   for (size_t i = 0; i < scores.size(); ++i) {
-    if (i + kAhead < scores.size()) {
-      const size_t ahead = pilots.Find(scores[i + kAhead].UserID);
-      if (ahead != IdTable<PilotRecord>::kNotFound)
-        __builtin_prefetch(&members.squad_of_pilot[ahead]);
-    }
-    const ScoreRecord& score = scores[i];
-    const size_t pilot = pilots.Find(score.UserID);
+    const size_t pilot = pilot_ahead[i % kAhead];
+    if (i + kAhead < scores.size()) look_ahead(i + kAhead);
     if (pilot == IdTable<PilotRecord>::kNotFound) continue;
     const uint32_t squad = members.squad_of_pilot[pilot];
     if (squad == ConsoleState::SquadMembers::kNoSquad) continue;
+    const ScoreRecord& score = scores[i];
     sums[squad].Add(score);
     tenths.Add(share.At(score.RecordNumber));
   }

@@ -62,7 +62,11 @@ class ScanDots {
 class TenthsReached {
  public:
   void Add(uint64_t percent) {
-    if (percent % 10 == 0 && percent != 0 && percent < 640) mask_ |= uint64_t{1} << (percent / 10);
+    if (IsNew(percent)) mask_ |= uint64_t{1} << (percent / 10);
+  }
+  // Whether Add(percent) would reach a tenth not reached yet.
+  bool IsNew(uint64_t percent) const {
+    return percent % 10 == 0 && percent != 0 && percent < 640 && !(mask_ >> (percent / 10) & 1);
   }
   uint64_t Count() const {
     uint64_t count = 0;
