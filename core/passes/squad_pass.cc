@@ -6,6 +6,7 @@
 
 #include "core/db/dialog_loaders.h"
 #include "core/passes/list_pass.h"
+#include "core/stats/candidates.h"
 #include "core/stats/scan_progress.h"
 #include "core/stats/squad_stats.h"
 
@@ -91,21 +92,31 @@ void CollectSquadList(ConsoleState& state, StatKind kind) {
   list.ClearTopList();
   const uint32_t top_x = state.settings.General.TopX;
   const SquadBounds bounds{state.settings.Squad.MinMembers, state.settings.General.MinKills};
-  const uint64_t size = state.tables.Squads.Size();
+  IdTable<SquadRecord>& squads = state.tables.Squads;
+  squads.Settle();
+  const uint64_t size = squads.Size();
   ScanDots dots(reporter);
-  for (auto [slot, squad] : state.tables.Squads) {
+  // The texts are made for the rows that stay, once the list is known.
+  Candidates candidates(top_x);
+  for (size_t place = 0; place < squads.Count(); ++place) {
+    const SquadRecord& squad = squads.At(place);
     if (!IsConsoleSquadCandidate(kind, squad, bounds)) continue;
     const double value = ConsoleSquadValue(kind, squad);
-    if (list.WouldEnter(value, top_x)) {
-      RankedEntry entry;
-      entry.Name = squad.Name;
-      ComposeConsoleSquadText(kind, squad, value, reporter.Message());
-      entry.ValueText = ShortText(reporter.Message().Text());
-      reporter.ClearMessage();
-      entry.Value = value;
-      list.InsertRanked(entry, top_x);
-    }
+    const uint32_t slot = squads.IdAt(place);
+    if (candidates.MayEnter(value, slot))
+      candidates.Add(value, slot, static_cast<uint32_t>(place));
     dots.After(slot, size, 100);
+  }
+  // Offered best first, the rows rank in the list as they did among the candidates.
+  for (const Candidates::Offer& offer : candidates.Best()) {
+    const SquadRecord& squad = squads.At(offer.source);
+    RankedEntry entry;
+    entry.Name = squad.Name;
+    ComposeConsoleSquadText(kind, squad, offer.value, reporter.Message());
+    entry.ValueText = ShortText(reporter.Message().Text());
+    reporter.ClearMessage();
+    entry.Value = offer.value;
+    list.InsertRanked(entry, top_x);
   }
   reporter.EchoText(" Done\n");
 }

@@ -1,0 +1,59 @@
+// Gathering the entries of a ranked list before any of their texts is made.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace zs {
+
+// The best `top_x` of many values offered in any order, kept cheaply: offers are appended, and
+// whenever twice as many as needed have gathered the best are picked and the rest dropped. The
+// bar an offer must pass is the worst kept value at that moment, so it may let in an offer that
+// a full list would refuse (never the other way round); the final pick drops it again. Ties
+// rank by slot, as they would in a TopList fed by a scan of the slots.
+class Candidates {
+ public:
+  struct Offer {
+    double value;
+    uint32_t slot;    // ranks ties
+    uint32_t source;  // the place in the walk
+  };
+
+  explicit Candidates(uint32_t top_x) : top_x_(top_x) {}
+
+  bool MayEnter(double value, uint32_t slot) const {
+    return top_x_ != 0 &&
+           (!full_ || value > bar_.value || (value == bar_.value && slot < bar_.slot));
+  }
+  void Add(double value, uint32_t slot, uint32_t source) {
+    offers_.push_back(Offer{value, slot, source});
+    if (offers_.size() >= 2 * uint64_t{top_x_} + 64) Pick();
+  }
+  // The kept offers, best first.
+  const std::vector<Offer>& Best() {
+    Pick();
+    std::sort(offers_.begin(), offers_.end(), Above);
+    return offers_;
+  }
+
+ private:
+  static bool Above(const Offer& a, const Offer& b) {
+    return a.value > b.value || (a.value == b.value && a.slot < b.slot);
+  }
+  void Pick() {
+    if (top_x_ == 0) offers_.clear();
+    if (offers_.size() < top_x_ || offers_.empty()) return;
+    std::nth_element(offers_.begin(), offers_.begin() + (top_x_ - 1), offers_.end(), Above);
+    offers_.resize(top_x_);
+    bar_ = offers_.back();
+    full_ = true;
+  }
+
+  uint32_t top_x_;
+  std::vector<Offer> offers_;
+  bool full_ = false;
+  Offer bar_{};
+};
+
+}  // namespace zs
