@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "cli/platform.h"
 #include "cli/whole_file.h"
 #include "core/base/time_text.h"
 
@@ -17,25 +18,69 @@ ConsoleReporter::ConsoleReporter(std::ostream& console, const Clock& clock, bool
 
 bool ConsoleReporter::OpenLog(const std::string& path) {
   if (very_quiet_) return true;
-  return log_.Create(path);
+  std::FILE* file = OpenOutputFileKeeping(path, log_created_);
+  if (file == nullptr) return false;
+  log_.Adopt(file);
+  log_path_ = path;
+  log_held_ = true;
+  held_.clear();
+  return true;
+}
+
+bool ConsoleReporter::LogIs(const std::string& path) const {
+  return log_.IsOpen() && IsSameFile(log_.file(), path);
+}
+
+void ConsoleReporter::KeepLog() {
+  if (!LogHeld()) return;
+  log_held_ = false;
+  // A log that cannot be emptied is dropped silently, as one that fails while it is written is.
+  if (!EmptyOpenFile(log_.file())) {
+    log_.Close();
+    return;
+  }
+  log_.Write(held_);
+  log_.Flush();
+  std::string().swap(held_);
+}
+
+void ConsoleReporter::DropLog() {
+  if (!log_.IsOpen()) return;
+  log_.Close();
+  if (log_created_) RemoveFile(log_path_);
+  log_held_ = false;
+  std::string().swap(held_);
 }
 
 // A log that fails while it is written is dropped silently, as one that cannot be opened is.
-void ConsoleReporter::CloseLog() { log_.Close(); }
+void ConsoleReporter::CloseLog() {
+  KeepLog();
+  log_.Close();
+}
 
 void ConsoleReporter::EchoText(std::string_view text) {
   if (!quiet_) {
     console_.write(text.data(), static_cast<std::streamsize>(text.size()));
     console_.flush();
   }
-  if (!very_quiet_) log_.Write(text);
+  if (very_quiet_ || !log_.IsOpen()) return;
+  if (log_held_) {
+    held_.append(text);
+    return;
+  }
+  log_.Write(text);
+  // Line by line, so that the log can be followed while the run goes on.
+  if (!text.empty() && text.back() == '\n') log_.Flush();
 }
 
 void ConsoleReporter::FatalError(std::string_view text) {
   Message() << "ERROR: " << text << "\n";
   EchoMessage();
-  WriteWholeFile(error_file_, AsctimeText(clock_.Now()) + "\n" + std::string(text) + "\n\n");
-  EchoText("*** Error occurred, exiting.  (Logged to error file)\n");
+  const WholeFileResult logged =
+      WriteWholeFile(error_file_, AsctimeText(clock_.Now()) + "\n" + std::string(text) + "\n\n");
+  EchoText(logged == WholeFileResult::kWritten
+               ? "*** Error occurred, exiting.  (Logged to error file)\n"
+               : "*** Error occurred, exiting.  (Unable to write error file)\n");
   throw RunAborted{};
 }
 

@@ -20,8 +20,17 @@ class ConsoleReporter : public RunReporter {
   ConsoleReporter(std::ostream& console, const Clock& clock, bool quiet, bool very_quiet,
                   std::string error_file = "tallyhawk.err");
 
-  // Creates or replaces the log unless very quiet; false when it cannot be created.
+  // Opens the log unless very quiet; false when it cannot be opened. The log is not emptied
+  // yet: what the run writes is held until KeepLog, so that a log that turns out to be one of
+  // the run's inputs is never written.
   bool OpenLog(const std::string& path);
+  // Whether the open log is the file `path` names.
+  bool LogIs(const std::string& path) const;
+  // Empties the log and writes what was held; from then on the log is written as the run goes.
+  void KeepLog();
+  // Closes the log unwritten (removing it when opening made it); the run keeps none.
+  void DropLog();
+  bool LogHeld() const { return log_.IsOpen() && log_held_; }
   void CloseLog();
 
   void EchoText(std::string_view text) override;
@@ -34,6 +43,10 @@ class ConsoleReporter : public RunReporter {
   bool very_quiet_;
   std::string error_file_;
   TextFile log_;
+  std::string log_path_;
+  bool log_created_ = false;
+  bool log_held_ = false;
+  std::string held_;
 };
 
 }  // namespace zs

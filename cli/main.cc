@@ -3,19 +3,24 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/platform.h"
 #include "cli/run.h"
 #include "core/base/clock.h"
 
 int main(int argc, char** argv) {
+  zs::OpenClosedStandardFiles();
+  zs::IgnoreBrokenPipes();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // The answer to --help and --version is the job: failing to write it is a failure.
   switch (zs::FindInfoRequest(arguments)) {
     case zs::InfoRequest::kHelp:
-      std::cout << zs::UsageText();
-      return 0;
+      std::cout << zs::UsageText() << std::flush;
+      return std::cout ? 0 : 1;
     case zs::InfoRequest::kVersion:
       std::cout << "Tallyhawk v" << zs::kVersionMajor << "." << zs::kVersionMinor << " Build "
-                << zs::BuildDate() << "\n";
-      return 0;
+                << zs::BuildDate() << "\n"
+                << std::flush;
+      return std::cout ? 0 : 1;
     case zs::InfoRequest::kNone:
       break;
   }

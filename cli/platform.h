@@ -1,6 +1,7 @@
 // The operating-system services of the console program that the standard library lacks.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace zs {
@@ -13,5 +14,21 @@ enum class MakeDirectoryResult {
 
 // Makes the last level of `path`; the levels above it must exist.
 MakeDirectoryResult MakeDirectoryLevel(const std::string& path);
+
+// Opens `path` for binary writing without emptying it and without waiting on a FIFO; `created`
+// tells whether the file was made by this call. nullptr when it cannot be opened.
+std::FILE* OpenOutputFileKeeping(const std::string& path, bool& created);
+// Empties an open file and writes from its start again; false when that fails.
+bool EmptyOpenFile(std::FILE* file);
+void RemoveFile(const std::string& path);
+
+// Whether the open file and `path` are one file (device and inode); false when `path` names none.
+bool IsSameFile(std::FILE* file, const std::string& path);
+
+// A console that is gone (a closed pipe) must not end the run: writes to it fail instead.
+void IgnoreBrokenPipes();
+// Opens standard input, output and error on /dev/null where they are closed, so that no file the
+// run opens takes their place.
+void OpenClosedStandardFiles();
 
 }  // namespace zs

@@ -1,6 +1,9 @@
 #include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include "cli/platform.h"
 
@@ -17,6 +20,48 @@ MakeDirectoryResult MakeDirectoryLevel(const std::string& path) {
       return MakeDirectoryResult::kPathNotFound;
     default:
       return MakeDirectoryResult::kOtherFailure;
+  }
+}
+
+std::FILE* OpenOutputFileKeeping(const std::string& path, bool& created) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC;
+  int fd = open(path.c_str(), kFlags | O_EXCL, 0666);
+  created = fd >= 0;
+  if (fd < 0 && errno == EEXIST) fd = open(path.c_str(), kFlags, 0666);
+  if (fd < 0) return nullptr;
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) close(fd);
+  return file;
+}
+
+bool EmptyOpenFile(std::FILE* file) {
+  if (std::fflush(file) != 0) return false;
+  // A device or FIFO cannot be emptied, and needs not be.
+  struct stat info;
+  if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && ftruncate(fileno(file), 0) != 0)
+    return false;
+  std::rewind(file);
+  return true;
+}
+
+void RemoveFile(const std::string& path) { unlink(path.c_str()); }
+
+bool IsSameFile(std::FILE* file, const std::string& path) {
+  struct stat open_info;
+  struct stat path_info;
+  return fstat(fileno(file), &open_info) == 0 && stat(path.c_str(), &path_info) == 0 &&
+         open_info.st_dev == path_info.st_dev && open_info.st_ino == path_info.st_ino;
+}
+
+void IgnoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
+
+void OpenClosedStandardFiles() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open() takes the lowest free descriptor, which is this one.
+    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) close(opened);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "cli/run.h"
 
+#include <new>
 #include <utility>
 
 #include "cli/score_ids.h"
@@ -18,10 +19,17 @@ Run::Run(RunOptions run_options, std::ostream& console, const Clock& run_clock)
 
 int Run::Execute() {
   try {
-    const std::string overlong = OverlongFileNameError(options_);
-    if (!overlong.empty()) reporter_.FatalError(overlong);
-    StartRun();
-    RunSteps();
+    try {
+      const std::string overlong = OverlongFileNameError(options_);
+      if (!overlong.empty()) reporter_.FatalError(overlong);
+      StartRun();
+      RunSteps();
+    } catch (const std::bad_alloc&) {
+      // Wherever memory ran out; what the run holds is released before the error is reported.
+      state_.tables.Clear();
+      state_.top_list.ClearTopList();
+      reporter_.FatalError("Not enough memory, exiting");
+    }
   } catch (const RunAborted&) {
     EndRun();
     return 1;
@@ -30,18 +38,40 @@ int Run::Execute() {
   return 0;
 }
 
+void Run::WarnNoLog() {
+  reporter_.Message() << "WARNING:  Unable to open log file '" << options_.LogFileName
+                      << "', no log will be kept\n";
+  reporter_.EchoMessage();
+}
+
+void Run::DropLogIfAnInput(const std::vector<std::string>& inputs) {
+  for (const std::string& input : inputs) {
+    if (reporter_.LogHeld() && reporter_.LogIs(input)) {
+      reporter_.DropLog();
+      WarnNoLog();
+    }
+  }
+}
+
+void Run::SettleLog() {
+  if (!reporter_.LogHeld()) return;
+  const ExtractSettings::GeneralSection& general = state_.settings.General;
+  DropLogIfAnInput({general.DatUser, general.DatSquad, general.DatScore});
+  reporter_.KeepLog();
+}
+
 void Run::StartRun() {
   reporter_.ClearMessage();
-  if (!reporter_.OpenLog(options_.LogFileName)) {
-    reporter_.Message() << "WARNING:  Unable to open log file '" << options_.LogFileName
-                        << "', no log will be kept\n";
-    reporter_.EchoMessage();
-  }
+  if (!reporter_.OpenLog(options_.LogFileName)) WarnNoLog();
+  // The log never replaces one of the run's inputs; the databases are known once the settings
+  // are.
+  DropLogIfAnInput({options_.SettingsFileName, options_.ZoneMapFileName});
   reporter_.Message() << "Tallyhawk v" << kVersionMajor << "." << kVersionMinor << " Build "
                       << BuildDate() << "\n";
   reporter_.EchoMessage();
   reporter_.EchoText("A command-line score extractor for Subspace, by Quillvane\n\n");
   state_.settings = LoadSettings(options_.SettingsFileName, options_.TemplateAllowed, reporter_);
+  SettleLog();
   state_.tables.Clear();
   // Only for its side effect: a missing map file is created from its template at every start.
   state_.CurrentScoreID = state_.settings.General.ScoreID;
@@ -76,6 +106,7 @@ void Run::RunSteps() {
 }
 
 void Run::EndRun() {
+  SettleLog();
   state_.tables.Clear();
   state_.ScoreIdList.clear();
   state_.top_list.ClearTopList();

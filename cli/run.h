@@ -26,6 +26,10 @@ class Run {
   void StartRun();
   void RunSteps();
   void EndRun();
+  void WarnNoLog();
+  void DropLogIfAnInput(const std::vector<std::string>& inputs);
+  // Keeps the log as the run's, unless it is one of the databases.
+  void SettleLog();
 
   const RunOptions options_;
   // Declared, and so constructed, before the state, which reports through it.

@@ -1,6 +1,6 @@
 #include "cli/settings_file.h"
 
-#include <fstream>
+#include <sstream>
 #include <string_view>
 #include <variant>
 
@@ -142,9 +142,11 @@ void NormaliseDirectory(std::string& directory) {
 ExtractSettings LoadSettings(const std::string& path, bool template_allowed,
                              RunReporter& reporter) {
   ExtractSettings settings;
-  std::ifstream in;
-  if (!IsDirectoryPath(path)) in.open(path, std::ios::binary);
-  if (!in.is_open()) {
+  std::string text;
+  const ReadResult read = ReadWholeFile(path, text);
+  // A settings file that is there but cannot be read is never replaced by the template.
+  if (read == ReadResult::kUnreadable) reporter.FatalError("Unable to load configuration settings");
+  if (read == ReadResult::kNoFile) {
     if (!template_allowed) reporter.FatalError("Unable to load configuration settings, exiting");
     reporter.Message() << "Settings not found, creating '" << path << "' ... ";
     reporter.EchoMessage();
@@ -153,6 +155,7 @@ ExtractSettings LoadSettings(const std::string& path, bool template_allowed,
   } else {
     reporter.Message() << "Loading settings from '" << path << "' ... ";
     reporter.EchoMessage();
+    std::istringstream in(text);
     ReadSettings(in, settings);
   }
   NormaliseDirectory(settings.Output.Directory);

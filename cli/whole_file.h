@@ -1,5 +1,5 @@
-// Files the console program writes in one go: the settings and zone map templates and the
-// error file.
+// Files the console program reads or writes in one go: the settings file and zone map, their
+// templates and the error file.
 #pragma once
 
 #include <string>
@@ -8,6 +8,15 @@
 #include "core/base/run_reporter.h"
 
 namespace zs {
+
+enum class ReadResult {
+  kRead,
+  kNoFile,      // nothing of that name, or no regular file (a folder, a FIFO, a device)
+  kUnreadable,  // a regular file that cannot be opened or read
+};
+
+// Reads all of `path` into `text` when it is a regular file.
+ReadResult ReadWholeFile(const std::string& path, std::string& text);
 
 enum class WholeFileResult { kWritten, kNotCreated, kNotWritten };
 

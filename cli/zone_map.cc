@@ -1,6 +1,6 @@
 #include "cli/zone_map.h"
 
-#include <fstream>
+#include <sstream>
 
 #include "cli/line_reader.h"
 #include "cli/whole_file.h"
@@ -13,9 +13,10 @@ std::optional<std::string> FindZoneDirectory(std::istream& map, uint32_t score_i
   std::string line;
   while (reader.Next(line)) {
     if (line.starts_with("//")) continue;
-    // A line without a separator is no entry, whatever number it starts with.
+    // A line without a separator is no entry, whatever number it starts with; nor is one with
+    // an empty name, which after an empty Directory would name the root folder.
     const size_t separator = line.find_first_of(":=");
-    if (separator == std::string::npos) continue;
+    if (separator == std::string::npos || separator + 1 == line.size()) continue;
     if (ParseCount(std::string_view(line).substr(0, separator)) == score_id)
       return line.substr(separator + 1);
   }
@@ -36,9 +37,12 @@ std::string ZoneMapTemplate() {
 std::string LookUpZoneDirectory(const std::string& map_file, const std::string& directory,
                                 uint32_t score_id, RunReporter& reporter) {
   std::optional<std::string> name;
-  std::ifstream in;
-  if (!IsDirectoryPath(map_file)) in.open(map_file, std::ios::binary);
-  if (in.is_open()) {
+  std::string text;
+  const ReadResult read = ReadWholeFile(map_file, text);
+  // A map that is there but cannot be read is never replaced by the template.
+  if (read == ReadResult::kUnreadable) reporter.FatalError("Unable to read zone info file, exiting");
+  if (read == ReadResult::kRead) {
+    std::istringstream in(text);
     name = FindZoneDirectory(in, score_id);
   } else {
     WriteWholeFileOrEndRun(map_file, ZoneMapTemplate(),

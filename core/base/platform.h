@@ -6,12 +6,24 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 namespace zs {
 
-// True when the open file is a directory, and also when its kind cannot be found out, so that
-// nothing is read from a file that cannot be vouched for.
-bool OpenFileIsDirectory(std::FILE* file);
+// How opening an input file went. Only a regular file is an input: a folder, a FIFO, a device or
+// a socket is kNotRegular, and nothing waits on a FIFO or reads an endless device.
+enum class InputOpen {
+  kOpened,
+  kAbsent,      // no file of that name (a dangling link included)
+  kNotRegular,
+  kUnreadable,  // a regular file that cannot be opened for reading
+};
+// Opens `path` for binary reading; nullptr, with the reason in `result`, unless kOpened.
+std::FILE* OpenInputFile(const std::string& path, InputOpen& result);
+
+// Creates or empties `path` for binary writing without waiting: a FIFO without a reader cannot be
+// opened. nullptr when it cannot be opened.
+std::FILE* CreateOutputFile(const std::string& path);
 
 // Fills `local` with the moment (seconds since 1970 UTC) in local time, honouring the TZ
 // variable; false, with `local` unspecified, when the moment has no local time.

@@ -1,5 +1,9 @@
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdint>
 
@@ -7,9 +11,47 @@
 
 namespace zs {
 
-bool OpenFileIsDirectory(std::FILE* file) {
+std::FILE* OpenInputFile(const std::string& path, InputOpen& result) {
+  // Without O_NONBLOCK, opening a FIFO waits for a writer.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat info;
-  return fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode);
+  if (fd < 0) {
+    const int open_error = errno;
+    const bool regular = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (regular) {
+      result = InputOpen::kUnreadable;
+    } else if (open_error == ENOENT || open_error == ENOTDIR) {
+      result = InputOpen::kAbsent;
+    } else {
+      result = InputOpen::kNotRegular;
+    }
+    return nullptr;
+  }
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    result = InputOpen::kNotRegular;
+    return nullptr;
+  }
+  // Reads of a regular file do not block anyway; the flag is dropped to keep them plain.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) {
+    close(fd);
+    result = InputOpen::kUnreadable;
+    return nullptr;
+  }
+  result = InputOpen::kOpened;
+  return file;
+}
+
+std::FILE* CreateOutputFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  // Writes wait as they always do, once the file is open.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) close(fd);
+  return file;
 }
 
 bool LocalTimeOf(int64_t seconds, std::tm& local) {

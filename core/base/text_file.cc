@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/base/platform.h"
+
 namespace zs {
 
 TextFile::~TextFile() { Close(); }
@@ -10,8 +12,18 @@ TextFile::~TextFile() { Close(); }
 bool TextFile::Create(const std::string& path) {
   Close();
   failed_ = false;
-  file_ = std::fopen(path.c_str(), "wb");
+  file_ = CreateOutputFile(path);
   return file_ != nullptr;
+}
+
+void TextFile::Adopt(std::FILE* file) {
+  Close();
+  failed_ = false;
+  file_ = file;
+}
+
+void TextFile::Flush() {
+  if (file_ != nullptr && std::fflush(file_) != 0) failed_ = true;
 }
 
 void TextFile::Write(std::string_view text) {

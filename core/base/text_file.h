@@ -18,7 +18,12 @@ class TextFile {
 
   // Creates the file, or empties it if it exists. False when that fails.
   bool Create(const std::string& path);
+  // Takes over a file opened for writing elsewhere.
+  void Adopt(std::FILE* file);
+  std::FILE* file() const { return file_; }
   bool IsOpen() const { return file_ != nullptr; }
+  // Hands what was written to the system now.
+  void Flush();
   void Write(std::string_view text);
   // Closes the file; false when a write or the close failed. Closing a closed file is true.
   bool Close();

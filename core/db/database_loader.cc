@@ -14,17 +14,21 @@ namespace {
 
 // One database as the loader announces and counts it.
 struct DatabaseFile {
-  std::string_view failure;  // the fatal error when it cannot be opened
+  std::string_view failure;       // the fatal error when it cannot be opened
+  std::string_view read_failure;  // the fatal error when a read fails
   std::string_view opening;  // the progress line's start
   std::string_view noun;     // in "Read N <noun>"
   unsigned dot_interval;     // a dot per this many records
 };
 
-constexpr DatabaseFile kUserFile{"Failed to open user database, exiting", "Loading users .", " users",
+constexpr DatabaseFile kUserFile{"Failed to open user database, exiting",
+                                 "Failed to read user database, exiting", "Loading users .", " users",
                                  1000};
-constexpr DatabaseFile kSquadFile{"Failed to open squad database, exiting", "Loading squads .",
+constexpr DatabaseFile kSquadFile{"Failed to open squad database, exiting",
+                                  "Failed to read squad database, exiting", "Loading squads .",
                                   " squads", 100};
-constexpr DatabaseFile kScoreFile{"Failed to open score database, exiting", "Loading scores .",
+constexpr DatabaseFile kScoreFile{"Failed to open score database, exiting",
+                                  "Failed to read score database, exiting", "Loading scores .",
                                   " scores", 100};
 
 template <typename Record, typename ReadFn, typename KeyFn>
@@ -42,11 +46,11 @@ void LoadFile(const std::string& path, const DatabaseFile& file, size_t sizeof_r
   for (;;) {
     Record record;
     if (read(in, record).AtEnd()) break;
-    // A record that finds no memory is not kept, but it was read and counts.
     table.Put(key(record), record);
     ++count;
     if (count % file.dot_interval == 0) reporter.EchoText(".");
   }
+  if (in.ReadError()) reporter.FatalError(file.read_failure);
   table.Settle();
   reporter.EchoText(" Done\n");
   reporter.Message() << "Read " << count << file.noun << "\n";
@@ -70,50 +74,53 @@ void LoadScores(const std::string& path, ScoreGroups& groups, RunReporter& repor
   auto record_number_of = [](const uint8_t* bytes) {
     return DecodeFixed32(bytes + score_layout::kRecordNumber);
   };
-  try {
-    // Only the two fields that place a record are wanted yet.
-    while (const uint8_t* bytes = in.Next(kScoreRecordSize)) {
-      const uint32_t number = numbers.Add(DecodeFixed32(bytes + score_layout::kScoreId));
-      if (number == counts.size()) counts.push_back(0);
-      ++counts[number];
-      const uint32_t record_number = record_number_of(bytes);
-      if (count > 0 && record_number <= last_number) ascending = false;
-      last_number = record_number;
-      ++count;
-      if (count % file.dot_interval == 0) reporter.EchoText(".");
-    }
-  } catch (const std::bad_alloc&) {
-    ascending = false;
+  // Only the two fields that place a record are wanted yet.
+  while (const uint8_t* bytes = in.Next(kScoreRecordSize)) {
+    const uint32_t number = numbers.Add(DecodeFixed32(bytes + score_layout::kScoreId));
+    if (number == counts.size()) counts.push_back(0);
+    ++counts[number];
+    const uint32_t record_number = record_number_of(bytes);
+    if (count > 0 && record_number <= last_number) ascending = false;
+    last_number = record_number;
+    ++count;
+    if (count % file.dot_interval == 0) reporter.EchoText(".");
   }
+  auto check_read = [&] {
+    if (in.ReadError()) reporter.FatalError(file.read_failure);
+  };
+  auto rewind = [&] {
+    if (!in.Rewind()) reporter.FatalError(file.read_failure);
+  };
+  check_read();
   reporter.EchoText(" Done\n");
   reporter.Message() << "Read " << count << file.noun << "\n";
   reporter.EchoMessage();
   groups.Clear();
   // A file changed between the readings is taken as the last reading finds it.
-  try {
-    bool each_number_once = ascending;
-    if (!ascending && in.Rewind()) {
-      LargeVector<uint32_t> record_numbers;
-      record_numbers.reserve(static_cast<size_t>(count));
-      while (const uint8_t* bytes = in.Next(kScoreRecordSize))
-        record_numbers.push_back(record_number_of(bytes));
-      each_number_once = !AnyNumberTwice(record_numbers);
-    }
-    if (each_number_once && in.Rewind()) {
-      groups.Begin(numbers, counts, ascending);
-      for (ScoreRecord record; !ReadScoreRecord(in, record).AtEnd();)
-        if (!groups.Place(record)) break;
-      if (groups.Finish()) return;
-    }
-    if (!in.Rewind()) return;
-    LargeVector<ScoreRecord> records;
-    records.reserve(static_cast<size_t>(count));
-    for (ScoreRecord record; !ReadScoreRecord(in, record).AtEnd();) records.push_back(record);
-    groups.Assign(std::move(records));
-  } catch (const std::bad_alloc&) {
-    // Records that find no memory are not kept.
-    groups.Clear();
+  bool each_number_once = ascending;
+  if (!ascending) {
+    rewind();
+    LargeVector<uint32_t> record_numbers;
+    record_numbers.reserve(static_cast<size_t>(count));
+    while (const uint8_t* bytes = in.Next(kScoreRecordSize))
+      record_numbers.push_back(record_number_of(bytes));
+    check_read();
+    each_number_once = !AnyNumberTwice(record_numbers);
   }
+  if (each_number_once) {
+    rewind();
+    groups.Begin(numbers, counts, ascending);
+    for (ScoreRecord record; !ReadScoreRecord(in, record).AtEnd();)
+      if (!groups.Place(record)) break;
+    check_read();
+    if (groups.Finish()) return;
+  }
+  rewind();
+  LargeVector<ScoreRecord> records;
+  records.reserve(static_cast<size_t>(count));
+  for (ScoreRecord record; !ReadScoreRecord(in, record).AtEnd();) records.push_back(record);
+  check_read();
+  groups.Assign(std::move(records));
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 namespace zs {
 
 // Loads users, squads and scores, in that order, from the paths of `settings` into `tables`.
-// A file that cannot be opened ends the run through reporter.FatalError; a trailing partial
-// record is dropped without a word.
+// A file that cannot be opened, or whose reading fails, ends the run through reporter.FatalError;
+// a trailing partial record is dropped without a word. Throws std::bad_alloc when the records
+// find no memory.
 void LoadDatabases(const ExtractSettings& settings, ScoreTables& tables, RunReporter& reporter);
 
 }  // namespace zs

@@ -82,17 +82,13 @@ class IdTable {
   const Record& At(size_t index) const { return slots_[index].record; }
   uint32_t IdAt(size_t index) const { return slots_[index].id; }
 
-  // Stores the record in slot `id`, replacing a record already there. Returns false, keeping
-  // nothing, when memory for it cannot be had.
-  bool Put(uint32_t id, const Record& record) {
-    try {
-      slots_.push_back(Slot{id, record});
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
+  // Stores the record in slot `id`, replacing a record already there. Throws std::bad_alloc,
+  // keeping nothing, when memory for it cannot be had.
+  void Put(uint32_t id, const Record& record) {
+    slots_.push_back(Slot{id, record});
     if (slots_.size() == 1) {
       first_id_ = largest_id_ = id;
-      return true;
+      return;
     }
     if (sorted_ && id > largest_id_) {
       gapless_ = gapless_ && id == largest_id_ + 1;
@@ -100,7 +96,6 @@ class IdTable {
       sorted_ = false;
     }
     largest_id_ = std::max(largest_id_, id);
-    return true;
   }
 
   // Room for `count` records, so that a table of known size is filled without regrowing.

@@ -8,12 +8,9 @@ RecordStream::~RecordStream() { Close(); }
 
 bool RecordStream::Open(const std::string& path) {
   Close();
-  file_ = std::fopen(path.c_str(), "rb");
+  InputOpen result;
+  file_ = OpenInputFile(path, result);
   if (file_ == nullptr) return false;
-  if (OpenFileIsDirectory(file_)) {
-    Close();
-    return false;
-  }
   std::setvbuf(file_, nullptr, _IONBF, 0);  // the stream has its own block
   StartBlocks();
   return true;
@@ -27,9 +24,12 @@ bool RecordStream::Rewind() {
 
 void RecordStream::StartBlocks() {
   blocks_.reset();
-  blocks_.emplace(kBlockSize, [file = file_](void* buffer, size_t size) {
-    return std::fread(buffer, 1, size, file);
+  blocks_.emplace(kBlockSize, [this](void* buffer, size_t size) {
+    const size_t got = std::fread(buffer, 1, size, file_);
+    if (got < size && std::ferror(file_)) read_error_ = true;
+    return got;
   });
+  read_error_ = false;
   at_end_ = false;
 }
 

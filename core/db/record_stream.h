@@ -1,5 +1,6 @@
 // A binary input file read in large blocks, from which the record readers take one record at a
-// time. Once a read finds fewer bytes than it needs, the stream is at its end (AtEnd()).
+// time. Once a read finds fewer bytes than it needs, the stream is at its end (AtEnd()), and
+// ReadError() tells a failed read from the end of the file.
 //
 // The file is read with ordinary reads, never mapped: the zone server may truncate or rewrite a
 // database while a run reads it, which a read survives and a mapping does not.
@@ -22,7 +23,7 @@ class RecordStream {
   RecordStream(const RecordStream&) = delete;
   RecordStream& operator=(const RecordStream&) = delete;
 
-  // False when the path cannot be opened for reading or names a directory.
+  // False when the path cannot be opened for reading or is not a regular file.
   bool Open(const std::string& path);
   void Close();
   // Starts reading again from the start of the file; false when the file cannot be rewound.
@@ -35,6 +36,8 @@ class RecordStream {
     return bytes;
   }
   bool AtEnd() const { return at_end_; }
+  // Whether the end came from a failed read rather than the end of the file.
+  bool ReadError() const { return read_error_; }
 
   static constexpr size_t kBlockSize = 1 << 20;
 
@@ -44,6 +47,7 @@ class RecordStream {
   std::FILE* file_ = nullptr;
   std::optional<RecordBlocks> blocks_;  // only while the file is open, so that Close frees it
   bool at_end_ = false;
+  bool read_error_ = false;
 };
 
 // Each reads one whole record; on a partial record the stream is AtEnd() and `record` unchanged.

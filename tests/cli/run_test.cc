@@ -557,8 +557,10 @@ TEST(TallyhawkRunTest, ErrorFileThatCannotBeCreatedStillEndsTheRun) {
   ASSERT_EQ(mkdir((dir / "tallyhawk.err").c_str(), 0777), 0);
   const Outcome run = Tallyhawk(dir, {});
   EXPECT_EQ(run.status, 1);
+  // The last line says the error file could not be written.
   const std::string console = std::string(kBanner) + kReadingSettings +
-                              "ERROR: Failed to open user database, exiting\n" + kErrorEnd;
+                              "ERROR: Failed to open user database, exiting\n" +
+                              "*** Error occurred, exiting.  (Unable to write error file)\n";
   EXPECT_EQ(run.console, console);
   EXPECT_EQ(Log(dir), WithCrLf(console));
   EXPECT_TRUE(IsDirectory(dir / "tallyhawk.err"));

@@ -46,7 +46,9 @@ TEST(FindZoneDirectoryTest, ReadsEntriesByTheMapRules) {
       {"55: Arena\n", 55, " Arena"},
       {"55:Arena  \n", 55, "Arena  "},
       {"55:   \n", 55, "   "},
-      {"55:\n", 55, ""},
+      // An empty name is no entry: after an empty Directory it would name the root folder.
+      {"55:\n", 55, std::nullopt},
+      {"55=\n55:Arena\n", 55, "Arena"},
       {"55 : Arena\n", 55, " Arena"},
       {"55=a:b\n", 55, "a:b"},
       {"55:a=b\n", 55, "a=b"},

@@ -1,31 +1,83 @@
 #include "tests/support/program.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
 namespace zs::testing {
+namespace {
+
+const passwd* Nobody() { return getpwnam("nobody"); }
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  return text;
+}
+
+}  // namespace
+
+bool CanRunAsOrdinaryUser() { return geteuid() != 0 || Nobody() != nullptr; }
 
 ProgramResult RunProgram(const ProgramRun& run) {
   std::vector<std::string> argv;
   if (!run.frozen_time.empty()) argv = {"faketime", "-f", run.frozen_time};
   argv.push_back(run.program);
   argv.insert(argv.end(), run.args.begin(), run.args.end());
+  const passwd* nobody = run.as_ordinary_user && geteuid() == 0 ? Nobody() : nullptr;
+  if (run.as_ordinary_user && geteuid() == 0 && nobody == nullptr)
+    throw std::runtime_error("no ordinary user to run as");
 
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+  // Standard error goes to a file of its own, so that the two streams cannot block each other.
+  std::FILE* errors = std::tmpfile();
+  if (errors == nullptr) throw std::runtime_error("tmpfile failed");
+  if (run.output == OutputTo::kClosedPipe) close(pipe_fds[0]);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    dup2(pipe_fds[1], STDOUT_FILENO);
-    close(pipe_fds[0]);
+    // A group of its own, so that a program that hangs is killed with whatever it started.
+    setpgid(0, 0);
+    switch (run.output) {
+      case OutputTo::kPipe:
+      case OutputTo::kClosedPipe:
+        dup2(pipe_fds[1], STDOUT_FILENO);
+        break;
+      case OutputTo::kNothing:
+        close(STDOUT_FILENO);
+        break;
+      case OutputTo::kFullDevice: {
+        const int full = open("/dev/full", O_WRONLY);
+        dup2(full, STDOUT_FILENO);
+        close(full);
+        break;
+      }
+    }
+    if (run.output != OutputTo::kClosedPipe) close(pipe_fds[0]);
     close(pipe_fds[1]);
     const int null_fd = open("/dev/null", O_RDWR);
     dup2(null_fd, STDIN_FILENO);
-    dup2(null_fd, STDERR_FILENO);
+    close(null_fd);
+    dup2(fileno(errors), STDERR_FILENO);
+    if (run.output == OutputTo::kClosedPipe) signal(SIGPIPE, SIG_DFL);
+    if (run.address_space_limit != 0) {
+      const rlimit limit{run.address_space_limit, run.address_space_limit};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+    }
+    if (nobody != nullptr && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
+      _exit(124);
     if (chdir(run.directory.c_str()) != 0) _exit(126);
     setenv("TZ", run.tz.c_str(), 1);
     setenv("LC_ALL", "C", 1);
@@ -37,13 +89,38 @@ ProgramResult RunProgram(const ProgramRun& run) {
   }
   close(pipe_fds[1]);
   ProgramResult result;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, n);
-  close(pipe_fds[0]);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.timeout_seconds);
+  if (run.output != OutputTo::kClosedPipe) {
+    char buffer[4096];
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd watch{pipe_fds[0], POLLIN, 0};
+      if (left.count() <= 0 || poll(&watch, 1, static_cast<int>(left.count())) == 0) {
+        result.timed_out = true;
+        break;
+      }
+      const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      result.output.append(buffer, static_cast<size_t>(n));
+    }
+    close(pipe_fds[0]);
+  }
   int status = 0;
-  waitpid(pid, &status, 0);
+  for (;;) {
+    if (result.timed_out) kill(-pid, SIGKILL);
+    const pid_t done = waitpid(pid, &status, result.timed_out ? 0 : WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      result.timed_out = true;
+      continue;
+    }
+    usleep(10000);
+  }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::rewind(errors);
+  result.errors = ReadAll(fileno(errors));
+  std::fclose(errors);
   return result;
 }
 

@@ -8,7 +8,17 @@ namespace zs::testing {
 
 struct ProgramResult {
   int status = -1;     // exit status, or -1 when the program did not exit normally
+  bool timed_out = false;
   std::string output;  // everything written to standard output
+  std::string errors;  // everything written to standard error (a sanitizer's report, say)
+};
+
+// Where the program's standard output goes.
+enum class OutputTo {
+  kPipe,        // read into ProgramResult::output
+  kClosedPipe,  // a pipe whose reading end is closed before the program starts
+  kNothing,     // descriptor 1 closed
+  kFullDevice,  // /dev/full
 };
 
 struct ProgramRun {
@@ -17,7 +27,15 @@ struct ProgramRun {
   std::string directory;           // working directory
   std::string frozen_time;         // e.g. "2001-07-01 14:05:09"; empty: the real clock
   std::string tz = "UTC";
+  OutputTo output = OutputTo::kPipe;
+  int timeout_seconds = 60;        // then the program is killed and timed_out set
+  bool as_ordinary_user = false;   // run as "nobody" when the tests run as root
+  size_t address_space_limit = 0;  // bytes; 0: none
 };
+
+// Whether RunProgram can give a program an ordinary user's permissions: true when the tests do
+// not run as root, or run as root and can switch to "nobody".
+bool CanRunAsOrdinaryUser();
 
 ProgramResult RunProgram(const ProgramRun& run);
 
