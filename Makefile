@@ -1,8 +1,9 @@
 BUILD ?= build
 BENCH_BUILD ?= build-bench
+SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build check demo bench clean
+.PHONY: all deps build check check-sanitize demo bench clean
 
 all: build
 
@@ -15,6 +16,17 @@ build: deps
 
 check: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) check-sanitize
+
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer. faketime is
+# preloaded into the programs the tests start, ahead of the sanitizer's runtime.
+check-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZS_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && \
+	  ASAN_OPTIONS=verify_asan_link_order=0:abort_on_error=0:detect_leaks=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
 
 demo: build
 	./scripts/demo $(BUILD)
@@ -28,4 +40,4 @@ bench:
 	python3 bench/run_bench.py $(BENCH_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) demo
+	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) demo

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
+#include <utility>
 #include <set>
 #include <string>
 #include <utility>
@@ -273,9 +273,10 @@ TEST(TallyhawkSquadListsTest, TextReportsAndListPagesOfEveryList) {
       "Rank Name                     Value\n\n";
   const auto text_report = [&](const std::string& path, const std::string& id,
                                const std::string& n, const std::string& rows) {
-    std::string text = std::regex_replace(header, std::regex("<path>"), path);
-    text = std::regex_replace(text, std::regex("<id>"), id);
-    text = std::regex_replace(text, std::regex("<n>"), n);
+    std::string text = header;
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"<path>", path},
+                                      {"<id>", id}, {"<n>", n}})
+      text.replace(text.find(mark), mark.size(), value);
     return WithCrLf(text + rows);
   };
   // Values shorter than 5 are padded; a longer ratio text is written whole.

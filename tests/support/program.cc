@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -121,6 +123,9 @@ ProgramResult RunProgram(const ProgramRun& run) {
   std::rewind(errors);
   result.errors = ReadAll(fileno(errors));
   std::fclose(errors);
+  for (const char* report : {"Sanitizer", "runtime error:"})
+    if (result.errors.find(report) != std::string::npos)
+      ADD_FAILURE() << run.program << " reported:\n" << result.errors;
   return result;
 }
 

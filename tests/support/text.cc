@@ -1,6 +1,6 @@
 #include "tests/support/text.h"
 
-#include <regex>
+#include <string_view>
 
 namespace zs::testing {
 
@@ -15,8 +15,31 @@ std::string WithCrLf(const std::string& text) {
 
 // The build date changes with every build; its form does not.
 std::string WithoutBuildDate(const std::string& text) {
-  static const std::regex banner("Tallyhawk v0\\.2 Build [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4}");
-  return std::regex_replace(text, banner, "Tallyhawk v0.2 Build <date>");
+  // "Tallyhawk v0.2 Build " and then a date as __DATE__ writes it: "Mmm dd yyyy".
+  static constexpr std::string_view kPrefix = "Tallyhawk v0.2 Build ";
+  auto is_date = [](std::string_view d) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return d.size() == 11 && d[0] >= 'A' && d[0] <= 'Z' && d[1] >= 'a' && d[1] <= 'z' &&
+           d[2] >= 'a' && d[2] <= 'z' && d[3] == ' ' && (d[4] == ' ' || (d[4] >= '1' && d[4] <= '3')) &&
+           digit(d[5]) && d[6] == ' ' && digit(d[7]) && digit(d[8]) && digit(d[9]) && digit(d[10]);
+  };
+  std::string out;
+  size_t from = 0;
+  for (;;) {
+    const size_t at = text.find(kPrefix, from);
+    if (at == std::string::npos) break;
+    const size_t date = at + kPrefix.size();
+    if (!is_date(std::string_view(text).substr(date, 11))) {
+      out.append(text, from, date - from);
+      from = date;
+      continue;
+    }
+    out.append(text, from, date - from);
+    out += "<date>";
+    from = date + 11;
+  }
+  out.append(text, from, std::string::npos);
+  return out;
 }
 
 }  // namespace zs::testing
