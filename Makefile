@@ -1,9 +1,13 @@
 BUILD ?= build
 BENCH_BUILD ?= build-bench
 SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs: `make fuzz`, and the short run of `make check`.
+FUZZ_SECONDS ?= 600
+FUZZ_SMOKE_SECONDS ?= 10
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build check check-sanitize demo bench clean
+.PHONY: all deps build check check-sanitize fuzz fuzz-build fuzz-smoke demo bench clean
 
 all: build
 
@@ -17,6 +21,7 @@ build: deps
 check: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) check-sanitize
+	$(MAKE) fuzz-smoke
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer. faketime is
 # preloaded into the programs the tests start, ahead of the sanitizer's runtime.
@@ -27,6 +32,18 @@ check-sanitize: deps
 	  ASAN_OPTIONS=verify_asan_link_order=0:abort_on_error=0:detect_leaks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer targets, built with clang; see scripts/fuzz.
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_BUILD) -DZS_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: fuzz-build
+	./scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-smoke: fuzz-build
+	./scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
 
 demo: build
 	./scripts/demo $(BUILD)
@@ -40,4 +57,4 @@ bench:
 	python3 bench/run_bench.py $(BENCH_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) demo
+	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) demo

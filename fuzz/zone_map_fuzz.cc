@@ -1,0 +1,18 @@
+// The zone map reader on arbitrary file contents: a name it finds is a whole line's rest, never
+// empty and never longer than a line piece.
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "cli/line_reader.h"
+#include "cli/zone_map.h"
+#include "fuzz/fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  zs::fuzz::Input input(data, size);
+  const uint32_t score_id = input.Number();
+  std::istringstream in(input.Rest());
+  const std::optional<std::string> name = zs::FindZoneDirectory(in, score_id);
+  if (name && (name->empty() || name->size() >= zs::kMaxLineLength)) std::abort();
+  return 0;
+}
