@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/db/records.h"
@@ -253,6 +258,193 @@ TEST(HostileFilesTest, HelpAndVersionThatCannotBeWrittenFail) {
     }
     EXPECT_EQ(Tallyhawk(dir, {request}).status, 0);
   }
+}
+
+// The bytes of every file below the folder, by name.
+std::map<std::string, std::string> Files(const TempDir& dir) {
+  std::map<std::string, std::string> files;
+  namespace fs = std::filesystem;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+    if (entry.is_regular_file() && !entry.is_symlink())
+      files[fs::relative(entry.path(), dir.path()).string()] = ReadFile(entry.path().string());
+  }
+  return files;
+}
+
+std::string Pilots(const std::vector<std::pair<uint32_t, std::string>>& pilots) {
+  std::string bytes;
+  for (const auto& [id, name] : pilots) {
+    PilotRecord pilot;
+    pilot.UserID = id;
+    pilot.SquadID = id;
+    pilot.Name = NameText(std::string_view(name));
+    bytes += EncodePilotRecord(pilot);
+  }
+  return bytes;
+}
+
+std::string Squads(const std::vector<std::pair<uint32_t, std::string>>& squads) {
+  std::string bytes;
+  for (const auto& [id, name] : squads) {
+    SquadRecord squad;
+    squad.SquadID = id;
+    squad.Name = NameText(std::string_view(name));
+    bytes += EncodeSquadRecord(squad);
+  }
+  return bytes;
+}
+
+std::string Scores(const std::vector<std::pair<uint32_t, uint32_t>>& numbers_and_users) {
+  std::string bytes;
+  for (const auto& [number, user] : numbers_and_users)
+    bytes += EncodeScoreRecord(ScoreRecord{number, 3, user, 7, 2, 300, 40});
+  return bytes;
+}
+
+// Every byte 1 to 255 over eight names of 32 (without NUL), and names that try markup.
+std::vector<std::pair<uint32_t, std::string>> HostileNames() {
+  std::vector<std::pair<uint32_t, std::string>> names;
+  for (uint32_t i = 0; i < 8; ++i) {
+    std::string name;
+    for (uint32_t b = 1 + 32 * i; b <= 32 + 32 * i && b <= 255; ++b) name += static_cast<char>(b);
+    names.emplace_back(i + 1, name);
+  }
+  names.emplace_back(100, "<script>alert(1)</script>");
+  names.emplace_back(101, "\"><img src=x onerror=y>");
+  names.emplace_back(102, "&amp;&#60;</td></tr></table>");
+  return names;
+}
+
+// A zone the program should get through (with reports), or a file in the way it should refuse,
+// and what must be true after either program's run.
+struct ZoneCase {
+  const char* what;
+  std::function<void(const TempDir&)> make;  // after the small zone is written
+  int tallyhawk_status;
+  std::string tallyhawk_console;  // a part the console must hold
+  int rankmere_status;
+  std::string rankmere_output;  // a part its event lines must hold
+};
+
+const std::string kEveryForm = "[Output]\nText=1\nHTML=1\nHTMLGroup=1\n[User]\nDoWins=1\n";
+
+std::vector<ZoneCase> ZoneCases() {
+  return {
+      {"IDs 0 and 4294967295 in all three files",
+       [](const TempDir& dir) {
+         WriteFile(dir / "user.dat", Pilots({{0, "Zero"}, {4294967295u, "Top"}}));
+         WriteFile(dir / "squad.dat", Squads({{0, "SqZero"}, {4294967295u, "SqTop"}}));
+         WriteFile(dir / "score.dat", Scores({{0, 0}, {4294967295u, 4294967295u}}));
+       },
+       0, "Read 2 scores\n", 0, "Rankmere: Writing "},
+      {"record numbers scattered over the 32-bit range, out of order",
+       [](const TempDir& dir) {
+         WriteFile(dir / "user.dat", Pilots({{1, "One"}, {2, "Two"}}));
+         WriteFile(dir / "score.dat",
+                   Scores({{4000000000u, 1}, {7, 2}, {2147483648u, 1}, {99, 2}}));
+       },
+       0, "Read 4 scores\n", 0, "Rankmere: Writing "},
+      {"files that are not a whole number of records",
+       [](const TempDir& dir) {
+         for (const char* name : {"user.dat", "squad.dat", "score.dat"})
+           WriteFile(dir / name, ReadFile(dir / name) + std::string(5, '\x7f'));
+       },
+       0, "Read 1 scores\n", 0, "message\terror\tData Error\tMalformed squad record\n"},
+      {"names of every byte, without NUL, and names that try markup",
+       [](const TempDir& dir) {
+         WriteFile(dir / "user.dat", Pilots(HostileNames()));
+         WriteFile(dir / "squad.dat", Squads(HostileNames()));
+         std::vector<std::pair<uint32_t, uint32_t>> scores;
+         for (const auto& [id, name] : HostileNames()) scores.emplace_back(id, id);
+         WriteFile(dir / "score.dat", Scores(scores));
+       },
+       0, "Read 11 scores\n", 0, "Rankmere: Writing "},
+      // Wins3.html is tallyhawk's report, Wins.html the dialog program's.
+      {"a report that is a folder",
+       [](const TempDir& dir) {
+         for (const char* name : {"Wins3.html", "Wins.html"})
+           ASSERT_EQ(mkdir((dir / name).c_str(), 0777), 0);
+       },
+       1, "ERROR: ", 0, "Unable to open output file Wins.html."},
+      {"a report that is a link to a full device",
+       [](const TempDir& dir) {
+         for (const char* name : {"Wins3.html", "Wins.html"})
+           ASSERT_EQ(symlink("/dev/full", (dir / name).c_str()), 0);
+       },
+       1, "ERROR: Unable to write file Wins3.html", 0, "Unable to write output file Wins.html."},
+      {"the databases FIFOs",
+       [](const TempDir& dir) {
+         for (const char* name : {"user.dat", "squad.dat", "score.dat"}) {
+           unlink((dir / name).c_str());
+           MakeFifo(dir / name);
+         }
+       },
+       1, "ERROR: Failed to open user database, exiting\n", 0,
+       "message\twarning\tError\tAccess denied: squad.dat\n"},
+  };
+}
+
+TEST(HostileZonesTest, EachProgramEndsAsStatedAndLeavesItsInputsAlone) {
+  for (const ZoneCase& c : ZoneCases()) {
+    SCOPED_TRACE(c.what);
+    for (bool dialog : {false, true}) {
+      SCOPED_TRACE(dialog ? "rankmere-run" : "tallyhawk");
+      TempDir dir;
+      WriteZone(dir, kEveryForm);
+      c.make(dir);
+      const std::map<std::string, std::string> before = Files(dir);
+      testing::ProgramRun run;
+      run.program = dialog ? testing::RankmereRunPath() : testing::TallyhawkPath();
+      if (dialog) run.args = {"ScoreID=3", "Text=1", "HTML=1", "HTMLGroup=1"};
+      run.directory = dir.path();
+      run.frozen_time = kTime;
+      run.timeout_seconds = 20;
+      const testing::ProgramResult result = testing::RunProgram(run);
+      EXPECT_FALSE(result.timed_out);
+      EXPECT_EQ(result.status, dialog ? c.rankmere_status : c.tallyhawk_status);
+      EXPECT_TRUE(Contains(result.output, dialog ? c.rankmere_output : c.tallyhawk_console))
+          << result.output;
+      const std::map<std::string, std::string> after = Files(dir);
+      for (const auto& [name, bytes] : before) {
+        if (name == "tallyhawk.log" || name == "tallyhawk.err") continue;
+        ASSERT_TRUE(after.count(name)) << name;
+        EXPECT_EQ(after.at(name), bytes) << name;
+      }
+      // What a name tried to write as markup stays text.
+      for (const auto& [name, bytes] : after) {
+        if (name.ends_with(".html")) {
+          EXPECT_FALSE(Contains(bytes, "<script>")) << name;
+        }
+      }
+    }
+  }
+}
+
+TEST(HostileZonesTest, ScoreFileRewrittenDuringTheRunNeitherCrashesNorHangs) {
+  TempDir dir;
+  WriteZone(dir, kEveryForm);
+  std::vector<std::pair<uint32_t, uint32_t>> scores;
+  for (uint32_t i = 0; i < 200000; ++i) scores.emplace_back(i, i % 2);
+  const std::string full = Scores(scores);
+  WriteFile(dir / "score.dat", full);
+  std::atomic<bool> done = false;
+  std::thread writer([&] {
+    // Another process truncates and rewrites the file over and over.
+    for (uint32_t round = 0; !done; ++round) {
+      const int fd = open((dir / "score.dat").c_str(), O_WRONLY | O_TRUNC);
+      if (fd < 0) continue;
+      const size_t length = (round * 7919) % full.size();
+      EXPECT_EQ(write(fd, full.data(), length), static_cast<ssize_t>(length));
+      close(fd);
+    }
+  });
+  for (int i = 0; i < 5; ++i) {
+    const testing::ProgramResult run = Tallyhawk(dir, {});
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_TRUE(run.status == 0 || run.status == 1) << run.status;
+  }
+  done = true;
+  writer.join();
 }
 
 }  // namespace
