@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -323,8 +325,26 @@ struct ZoneCase {
   int tallyhawk_status;
   std::string tallyhawk_console;  // a part the console must hold
   int rankmere_status;
-  std::string rankmere_output;  // a part its event lines must hold
+  std::string rankmere_output;  // a part its event lines must hold; empty: not for rankmere
+  std::vector<std::string> tallyhawk_args = {};
 };
+
+// Settings, or a zone map, that are anything but: the run reads what it can and goes on.
+std::string Garbage(int kind) {
+  switch (kind) {
+    case 0:
+      return std::string("[General]\0TopX=5\n\0\0[User]\nDoWins=\0" "1\n", 28);
+    case 1: {
+      std::string bytes;
+      for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 7919) % 256);
+      return bytes;
+    }
+    case 2:
+      return "[User]\nDoWins=" + std::string(100000, '1') + "\n3:" + std::string(100000, 'z');
+    default:
+      return "[User]\nDoWins=1";  // no line end
+  }
+}
 
 const std::string kEveryForm = "[Output]\nText=1\nHTML=1\nHTMLGroup=1\n[User]\nDoWins=1\n";
 
@@ -372,6 +392,35 @@ std::vector<ZoneCase> ZoneCases() {
            ASSERT_EQ(symlink("/dev/full", (dir / name).c_str()), 0);
        },
        1, "ERROR: Unable to write file Wins3.html", 0, "Unable to write output file Wins.html."},
+      {"settings of NUL bytes",
+       [](const TempDir& dir) { WriteFile(dir / "tallyhawk.ini", Garbage(0)); }, 0,
+       "Score extraction complete.\n", 0, ""},
+      {"settings of binary garbage",
+       [](const TempDir& dir) { WriteFile(dir / "tallyhawk.ini", Garbage(1)); }, 0,
+       "Score extraction complete.\n", 0, ""},
+      {"settings with lines of 100,000 characters",
+       [](const TempDir& dir) { WriteFile(dir / "tallyhawk.ini", Garbage(2)); }, 0,
+       "Score extraction complete.\n", 0, ""},
+      {"settings without a line end",
+       [](const TempDir& dir) { WriteFile(dir / "tallyhawk.ini", Garbage(3)); }, 0,
+       "Score extraction complete.\n", 0, ""},
+      {"zone maps of garbage and long lines",
+       [](const TempDir& dir) {
+         WriteFile(dir / "tallyhawk.ini", kEveryForm + "[Output]\nUseSubDir=1\n");
+         WriteFile(dir / "zones.txt", Garbage(0) + Garbage(1) + Garbage(2));
+       },
+       0, "Score extraction complete.\n", 0, "", {"-Zzones.txt"}},
+      {"a missing output folder",
+       [](const TempDir& dir) {
+         WriteFile(dir / "tallyhawk.ini", kEveryForm + "[Output]\nDirectory=missing/\n");
+       },
+       1, "ERROR: Unable to open file for group HTML output\n", 0, ""},
+      {"a file in the way of the output folder",
+       [](const TempDir& dir) {
+         WriteFile(dir / "afile", "x");
+         WriteFile(dir / "tallyhawk.ini", kEveryForm + "[Output]\nDirectory=afile/\n");
+       },
+       1, "ERROR: Unable to open file for group HTML output\n", 0, ""},
       {"the databases FIFOs",
        [](const TempDir& dir) {
          for (const char* name : {"user.dat", "squad.dat", "score.dat"}) {
@@ -388,6 +437,7 @@ TEST(HostileZonesTest, EachProgramEndsAsStatedAndLeavesItsInputsAlone) {
   for (const ZoneCase& c : ZoneCases()) {
     SCOPED_TRACE(c.what);
     for (bool dialog : {false, true}) {
+      if (dialog && c.rankmere_output.empty()) continue;
       SCOPED_TRACE(dialog ? "rankmere-run" : "tallyhawk");
       TempDir dir;
       WriteZone(dir, kEveryForm);
@@ -395,7 +445,8 @@ TEST(HostileZonesTest, EachProgramEndsAsStatedAndLeavesItsInputsAlone) {
       const std::map<std::string, std::string> before = Files(dir);
       testing::ProgramRun run;
       run.program = dialog ? testing::RankmereRunPath() : testing::TallyhawkPath();
-      if (dialog) run.args = {"ScoreID=3", "Text=1", "HTML=1", "HTMLGroup=1"};
+      run.args = dialog ? std::vector<std::string>{"ScoreID=3", "Text=1", "HTML=1", "HTMLGroup=1"}
+                        : c.tallyhawk_args;
       run.directory = dir.path();
       run.frozen_time = kTime;
       run.timeout_seconds = 20;
@@ -418,6 +469,38 @@ TEST(HostileZonesTest, EachProgramEndsAsStatedAndLeavesItsInputsAlone) {
       }
     }
   }
+}
+
+TEST(HostileZonesTest, OutputFolderOnAFullDiskEndsTheRunWithAnError) {
+  TempDir dir;
+  WriteZone(dir, kEveryForm + "[Output]\nDirectory=full/\n");
+  ASSERT_EQ(mkdir((dir / "full").c_str(), 0777), 0);
+  if (geteuid() != 0 ||
+      system(("mount -t tmpfs -o size=16k tmpfs " + dir / "full" + " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "a small tmpfs cannot be mounted here (needs root)";
+  const testing::ProgramResult run = Tallyhawk(dir, {});
+  EXPECT_EQ(system(("umount " + dir / "full").c_str()), 0);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.output, "ERROR: Unable to write file full/")) << run.output;
+}
+
+TEST(HostileZonesTest, UnwritableOutputFolderEndsTheRunWithAnError) {
+  if (!testing::CanRunAsOrdinaryUser()) GTEST_SKIP() << "no ordinary user to run as";
+  TempDir dir;
+  WriteZone(dir, kEveryForm + "[Output]\nDirectory=locked/\n");
+  ASSERT_EQ(mkdir((dir / "locked").c_str(), 0555), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  for (const char* name : {"user.dat", "squad.dat", "score.dat", "tallyhawk.ini"})
+    ASSERT_EQ(chmod((dir / name).c_str(), 0666), 0);
+  testing::ProgramRun run;
+  run.program = testing::TallyhawkPath();
+  run.directory = dir.path();
+  run.frozen_time = kTime;
+  run.as_ordinary_user = true;
+  const testing::ProgramResult result = testing::RunProgram(run);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(Contains(result.output, "ERROR: Unable to open file for group HTML output\n"))
+      << result.output;
 }
 
 TEST(HostileZonesTest, ScoreFileRewrittenDuringTheRunNeitherCrashesNorHangs) {
