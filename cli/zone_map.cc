@@ -40,7 +40,8 @@ std::string LookUpZoneDirectory(const std::string& map_file, const std::string& 
   std::string text;
   const ReadResult read = ReadWholeFile(map_file, text);
   // A map that is there but cannot be read is never replaced by the template.
-  if (read == ReadResult::kUnreadable) reporter.FatalError("Unable to read zone info file, exiting");
+  if (read == ReadResult::kUnreadable)
+    reporter.FatalError("Unable to read zone info file, exiting");
   if (read == ReadResult::kRead) {
     std::istringstream in(text);
     name = FindZoneDirectory(in, score_id);

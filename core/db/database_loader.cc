@@ -22,8 +22,8 @@ struct DatabaseFile {
 };
 
 constexpr DatabaseFile kUserFile{"Failed to open user database, exiting",
-                                 "Failed to read user database, exiting", "Loading users .", " users",
-                                 1000};
+                                 "Failed to read user database, exiting", "Loading users .",
+                                 " users", 1000};
 constexpr DatabaseFile kSquadFile{"Failed to open squad database, exiting",
                                   "Failed to read squad database, exiting", "Loading squads .",
                                   " squads", 100};

@@ -216,7 +216,8 @@ void ScoreGroups::Begin(const ScoreIdNumbers& numbers, const std::vector<uint64_
 
 bool ScoreGroups::Place(const ScoreRecord& record) {
   const uint32_t number = filling_numbers_.Find(record.ScoreID);
-  if (fill_broken_ || number == ScoreIdNumbers::kAbsent || next_[number] == end_of_number_[number] ||
+  if (fill_broken_ || number == ScoreIdNumbers::kAbsent ||
+      next_[number] == end_of_number_[number] ||
       (fill_ascending_ && placed_any_ && record.RecordNumber <= largest_number_)) {
     fill_broken_ = true;
     return false;

@@ -62,7 +62,8 @@ void AggregateSquads(ConsoleState& state) {
   size_t pilot_ahead[kAhead];
   auto look_ahead = [&](size_t i) {
     const size_t pilot = pilots.Find(scores[i].UserID);
-    if (pilot != IdTable<PilotRecord>::kNotFound) __builtin_prefetch(&members.squad_of_pilot[pilot]);
+    if (pilot != IdTable<PilotRecord>::kNotFound)
+      __builtin_prefetch(&members.squad_of_pilot[pilot]);
     pilot_ahead[i % kAhead] = pilot;
   };
   for (size_t i = 0; i < std::min(kAhead, scores.size()); ++i) look_ahead(i);

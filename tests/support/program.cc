@@ -91,7 +91,8 @@ ProgramResult RunProgram(const ProgramRun& run) {
   }
   close(pipe_fds[1]);
   ProgramResult result;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.timeout_seconds);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(run.timeout_seconds);
   if (run.output != OutputTo::kClosedPipe) {
     char buffer[4096];
     for (;;) {
