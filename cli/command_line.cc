@@ -26,7 +26,10 @@ RunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
 
 InfoRequest FindInfoRequest(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
-    if (argument == "--help") return InfoRequest::kHelp;
+    // The guesses people make at help, too: none of them may start a run.
+    if (argument == "--help" || argument == "-h" || argument == "-?" || argument == "/?" ||
+        argument == "-help")
+      return InfoRequest::kHelp;
     if (argument == "--version") return InfoRequest::kVersion;
   }
   return InfoRequest::kNone;
@@ -43,13 +46,15 @@ std::string UsageText() {
          "                a named file must exist, no template is written)\n"
          "  -LLOG         write the log to LOG (default tallyhawk.log)\n"
          "  -ZZONEMAP     read the zone directory map from ZONEMAP (default zoneinfo.txt)\n"
-         "  --help        show this text\n"
+         "  --help        show this text (also -h, -?, /? and -help)\n"
          "  --version     show the version\n"
          "\n"
          "Files in the current directory: tallyhawk.ini (written from a template when\n"
          "missing), zoneinfo.txt (likewise), tallyhawk.log, and tallyhawk.err on an error.\n"
          "\n"
-         "Exit status: 0 when the run completes, 1 after any error.\n";
+         "Exit status: 0 when the run completes, 1 after any error.\n"
+         "\n"
+         "Every setting and the zone map: man tallyhawk.ini. More: man tallyhawk.\n";
 }
 
 std::string OverlongFileNameError(const RunOptions& options) {

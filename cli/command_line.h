@@ -21,8 +21,8 @@ inline constexpr size_t kMaxFileNameLength = 127;
 // Reads the arguments after the program name. Unrecognised arguments are ignored.
 RunOptions ParseCommandLine(const std::vector<std::string>& arguments);
 
-// "--help" and "--version" answer on standard output and touch no file; the first one given
-// counts.
+// "--help" (or "-h", "-?", "/?", "-help") and "--version" answer on standard output and touch no
+// file; the first one given counts.
 enum class InfoRequest { kNone, kHelp, kVersion };
 InfoRequest FindInfoRequest(const std::vector<std::string>& arguments);
 std::string UsageText();

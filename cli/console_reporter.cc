@@ -9,12 +9,20 @@
 namespace zs {
 
 ConsoleReporter::ConsoleReporter(std::ostream& console, const Clock& clock, bool quiet,
-                                 bool very_quiet, std::string error_file)
+                                 bool very_quiet, std::string error_file,
+                                 std::ostream* diagnostics)
     : console_(console),
       clock_(clock),
       quiet_(quiet),
       very_quiet_(very_quiet),
-      error_file_(std::move(error_file)) {}
+      error_file_(std::move(error_file)),
+      diagnostics_(diagnostics) {}
+
+void ConsoleReporter::Diagnose(std::string_view text) {
+  if (diagnostics_ == nullptr || diagnosed_.contains(text)) return;
+  diagnosed_.emplace(text);
+  *diagnostics_ << "tallyhawk: " << text << '\n' << std::flush;
+}
 
 bool ConsoleReporter::OpenLog(const std::string& path) {
   if (very_quiet_) return true;

@@ -2,7 +2,9 @@
 // very quiet or not open, and on a fatal error also the error file.
 #pragma once
 
+#include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "core/base/clock.h"
@@ -17,8 +19,10 @@ struct RunAborted {};
 
 class ConsoleReporter : public RunReporter {
  public:
+  // Notes for the operator (Diagnose) go to `diagnostics`, each once, as
+  // "tallyhawk: <text>"; none when it is null.
   ConsoleReporter(std::ostream& console, const Clock& clock, bool quiet, bool very_quiet,
-                  std::string error_file = "tallyhawk.err");
+                  std::string error_file = "tallyhawk.err", std::ostream* diagnostics = nullptr);
 
   // Opens the log unless very quiet; false when it cannot be opened. The log is not emptied
   // yet: what the run writes is held until KeepLog, so that a log that turns out to be one of
@@ -35,6 +39,7 @@ class ConsoleReporter : public RunReporter {
 
   void EchoText(std::string_view text) override;
   [[noreturn]] void FatalError(std::string_view text) override;
+  void Diagnose(std::string_view text) override;
 
  private:
   std::ostream& console_;
@@ -47,6 +52,8 @@ class ConsoleReporter : public RunReporter {
   bool log_created_ = false;
   bool log_held_ = false;
   std::string held_;
+  std::ostream* diagnostics_;
+  std::set<std::string, std::less<>> diagnosed_;
 };
 
 }  // namespace zs

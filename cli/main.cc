@@ -25,6 +25,6 @@ int main(int argc, char** argv) {
       break;
   }
   zs::SystemClock clock;
-  zs::Run run(zs::ParseCommandLine(arguments), std::cout, clock);
+  zs::Run run(zs::ParseCommandLine(arguments), std::cout, clock, &std::cerr);
   return run.Execute();
 }

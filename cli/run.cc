@@ -12,22 +12,32 @@ namespace zs {
 
 std::string BuildDate() { return __DATE__; }
 
-Run::Run(RunOptions run_options, std::ostream& console, const Clock& run_clock)
+Run::Run(RunOptions run_options, std::ostream& console, const Clock& run_clock,
+         std::ostream* diagnostics)
     : options_(std::move(run_options)),
-      reporter_(console, run_clock, options_.Quiet, options_.VeryQuiet),
+      reporter_(console, run_clock, options_.Quiet, options_.VeryQuiet, "tallyhawk.err",
+                diagnostics),
       state_(reporter_, run_clock) {}
 
 int Run::Execute() {
   try {
     try {
       const std::string overlong = OverlongFileNameError(options_);
-      if (!overlong.empty()) reporter_.FatalError(overlong);
+      if (!overlong.empty()) {
+        for (const std::string* name :
+             {&options_.SettingsFileName, &options_.LogFileName, &options_.ZoneMapFileName}) {
+          if (name->size() > kMaxFileNameLength)
+            reporter_.Diagnose(*name + ": the file name is longer than 127 characters");
+        }
+        reporter_.FatalError(overlong);
+      }
       StartRun();
       RunSteps();
     } catch (const std::bad_alloc&) {
       // Wherever memory ran out; what the run holds is released before the error is reported.
       state_.tables.Clear();
       state_.top_list.ClearTopList();
+      reporter_.Diagnose("not enough memory for the run");
       reporter_.FatalError("Not enough memory, exiting");
     }
   } catch (const RunAborted&) {

@@ -17,7 +17,9 @@ namespace zs {
 
 class Run {
  public:
-  Run(RunOptions options, std::ostream& console, const Clock& clock);
+  // The operator's notes go to `diagnostics` when it is given.
+  Run(RunOptions options, std::ostream& console, const Clock& clock,
+      std::ostream* diagnostics = nullptr);
 
   // The whole run; returns the exit status (0, or 1 after a fatal error).
   int Execute();

@@ -1,9 +1,11 @@
 #include "cli/score_ids.h"
 
+#include <cerrno>
 #include <string>
 
 #include "cli/platform.h"
 #include "cli/zone_map.h"
+#include "core/base/platform.h"
 #include "core/passes/pilot_pass.h"
 #include "core/passes/squad_pass.h"
 
@@ -29,8 +31,12 @@ std::string LookUpZoneDirectory(const std::string& zone_map_file, ConsoleState& 
                              state.reporter);
 }
 
-void MakeSubdirectory(RunReporter& reporter, const std::string& path) {
+void MakeSubdirectory(RunReporter& reporter, const std::string& path, uint32_t score_id) {
   const MakeDirectoryResult result = MakeDirectoryLevel(path);
+  if (result != MakeDirectoryResult::kDone) {
+    reporter.Diagnose(path + ": cannot make the folder of score ID " + std::to_string(score_id) +
+                      ": " + ErrorText(errno));
+  }
   if (result == MakeDirectoryResult::kPathNotFound)
     reporter.FatalError("Invalid path to subdirectory");
   if (result == MakeDirectoryResult::kOtherFailure)
@@ -43,11 +49,13 @@ void CreateSubdirectories(const std::string& zone_map_file, ConsoleState& state)
     const std::string path = LookUpZoneDirectory(zone_map_file, state);
     // A cut path would write somewhere nobody asked for.
     if (path.size() > kMaxSubdirectoryPathLength) {
+      state.reporter.Diagnose(path + ": the folder path of score ID " + std::to_string(score_id) +
+                              " is longer than 127 characters");
       state.reporter.Message() << "Subdirectory path of score ID " << score_id
                                << " is too long, exiting";
       state.reporter.FatalError(state.reporter.TakeMessage());
     }
-    MakeSubdirectory(state.reporter, path);
+    MakeSubdirectory(state.reporter, path, score_id);
   }
 }
 

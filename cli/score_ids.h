@@ -20,7 +20,7 @@ void CollectScoreIds(ConsoleState& state);
 std::string LookUpZoneDirectory(const std::string& zone_map_file, ConsoleState& state);
 
 // Makes the last level of `path` or ends the run.
-void MakeSubdirectory(RunReporter& reporter, const std::string& path);
+void MakeSubdirectory(RunReporter& reporter, const std::string& path, uint32_t score_id);
 
 // Makes the subdirectory of every score ID in state.ScoreIdList.
 void CreateSubdirectories(const std::string& zone_map_file, ConsoleState& state);

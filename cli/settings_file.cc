@@ -6,6 +6,7 @@
 
 #include "cli/line_reader.h"
 #include "cli/whole_file.h"
+#include "core/base/platform.h"
 #include "core/base/text_file.h"
 
 namespace zs {
@@ -22,6 +23,7 @@ struct SettingKey {
   std::string_view section;
   std::string_view key;
   std::variant<SwitchField, CountField, SignedNumberField, TextField> field;
+  bool in_template = true;  // keys added later stay out of the template, which is fixed
 };
 
 #define FIELD(member) [](ExtractSettings& s) -> auto& { return s.member; }
@@ -68,6 +70,7 @@ const SettingKey kKeys[] = {
     {"[Output]", "StyleSheet", FIELD(Output.StyleSheet)},
     {"[Output]", "Directory", FIELD(Output.Directory)},
     {"[Output]", "UseSubDir", FIELD(Output.UseSubDir)},
+    {"[Output]", "Charset", FIELD(Output.Charset), false},
 };
 
 #undef FIELD
@@ -121,6 +124,7 @@ std::string SettingsTemplate() {
       "// Any lines beginning with // are treated as comments\n";
   std::string_view section;
   for (const SettingKey& k : kKeys) {
+    if (!k.in_template) continue;
     if (k.section != section) {
       text += "\n";
       text += k.section;
@@ -143,7 +147,10 @@ ExtractSettings LoadSettings(const std::string& path, bool template_allowed,
                              RunReporter& reporter) {
   ExtractSettings settings;
   std::string text;
-  const ReadResult read = ReadWholeFile(path, text);
+  int error = 0;
+  const ReadResult read = ReadWholeFile(path, text, &error);
+  if (read != ReadResult::kRead && (read == ReadResult::kUnreadable || !template_allowed))
+    reporter.Diagnose(path + ": cannot read the settings file: " + ErrorText(error));
   // A settings file that is there but cannot be read is never replaced by the template.
   if (read == ReadResult::kUnreadable) reporter.FatalError("Unable to load configuration settings");
   if (read == ReadResult::kNoFile) {

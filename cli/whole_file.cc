@@ -1,5 +1,6 @@
 #include "cli/whole_file.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "core/base/platform.h"
@@ -7,9 +8,9 @@
 
 namespace zs {
 
-ReadResult ReadWholeFile(const std::string& path, std::string& text) {
+ReadResult ReadWholeFile(const std::string& path, std::string& text, int* error) {
   InputOpen opened;
-  std::FILE* file = OpenInputFile(path, opened);
+  std::FILE* file = OpenInputFile(path, opened, error);
   if (file == nullptr)
     return opened == InputOpen::kUnreadable ? ReadResult::kUnreadable : ReadResult::kNoFile;
   text.clear();
@@ -17,22 +18,32 @@ ReadResult ReadWholeFile(const std::string& path, std::string& text) {
   size_t got;
   while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
   const bool failed = std::ferror(file) != 0;
+  if (failed && error != nullptr) *error = errno;
   std::fclose(file);
   return failed ? ReadResult::kUnreadable : ReadResult::kRead;
 }
 
-WholeFileResult WriteWholeFile(const std::string& path, std::string_view text) {
+WholeFileResult WriteWholeFile(const std::string& path, std::string_view text, int* error) {
   TextFile file;
-  if (!file.Create(path)) return WholeFileResult::kNotCreated;
-  file.Write(text);
-  return file.Close() ? WholeFileResult::kWritten : WholeFileResult::kNotWritten;
+  WholeFileResult result = WholeFileResult::kNotCreated;
+  if (file.Create(path)) {
+    file.Write(text);
+    result = file.Close() ? WholeFileResult::kWritten : WholeFileResult::kNotWritten;
+  }
+  if (error != nullptr) *error = file.error();
+  return result;
 }
 
 void WriteWholeFileOrEndRun(const std::string& path, std::string_view text,
                             std::string_view create_failure, RunReporter& reporter) {
-  const WholeFileResult result = WriteWholeFile(path, text);
-  if (result == WholeFileResult::kNotCreated) reporter.FatalError(create_failure);
+  int error = 0;
+  const WholeFileResult result = WriteWholeFile(path, text, &error);
+  if (result == WholeFileResult::kNotCreated) {
+    reporter.Diagnose(path + ": cannot create the file: " + ErrorText(error));
+    reporter.FatalError(create_failure);
+  }
   if (result == WholeFileResult::kNotWritten) {
+    reporter.Diagnose(path + ": cannot write the file: " + ErrorText(error));
     reporter.Message() << "Unable to write file " << path;
     reporter.FatalError(reporter.TakeMessage());
   }

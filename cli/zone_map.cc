@@ -4,6 +4,7 @@
 
 #include "cli/line_reader.h"
 #include "cli/whole_file.h"
+#include "core/base/platform.h"
 #include "core/base/text_file.h"
 
 namespace zs {
@@ -38,10 +39,13 @@ std::string LookUpZoneDirectory(const std::string& map_file, const std::string& 
                                 uint32_t score_id, RunReporter& reporter) {
   std::optional<std::string> name;
   std::string text;
-  const ReadResult read = ReadWholeFile(map_file, text);
+  int error = 0;
+  const ReadResult read = ReadWholeFile(map_file, text, &error);
   // A map that is there but cannot be read is never replaced by the template.
-  if (read == ReadResult::kUnreadable)
+  if (read == ReadResult::kUnreadable) {
+    reporter.Diagnose(map_file + ": cannot read the zone map: " + ErrorText(error));
     reporter.FatalError("Unable to read zone info file, exiting");
+  }
   if (read == ReadResult::kRead) {
     std::istringstream in(text);
     name = FindZoneDirectory(in, score_id);

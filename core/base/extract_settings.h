@@ -55,6 +55,8 @@ struct ExtractSettings {
     bool HTMLGroup = true;
     bool Footer = true;
     std::string StyleSheet;
+    // When set, every HTML page declares it as its character encoding.
+    std::string Charset;
     std::string Directory;  // empty, or ending in the path separator once loaded
     bool UseSubDir = false;
   };

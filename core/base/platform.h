@@ -19,7 +19,11 @@ enum class InputOpen {
   kUnreadable,  // a regular file that cannot be opened for reading
 };
 // Opens `path` for binary reading; nullptr, with the reason in `result`, unless kOpened.
-std::FILE* OpenInputFile(const std::string& path, InputOpen& result);
+// `error` gets the system's error number of a failed open (0 when the file is no regular file).
+std::FILE* OpenInputFile(const std::string& path, InputOpen& result, int* error = nullptr);
+
+// The system's text for an error number, or "not a regular file" for 0.
+std::string ErrorText(int error);
 
 // Creates or empties `path` for binary writing without waiting: a FIFO without a reader cannot be
 // opened. nullptr when it cannot be opened.

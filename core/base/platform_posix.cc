@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <cstdint>
 
@@ -11,12 +12,18 @@
 
 namespace zs {
 
-std::FILE* OpenInputFile(const std::string& path, InputOpen& result) {
+std::string ErrorText(int error) {
+  return error == 0 ? "not a regular file" : std::strerror(error);
+}
+
+std::FILE* OpenInputFile(const std::string& path, InputOpen& result, int* error) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat info;
+  if (error != nullptr) *error = 0;
   if (fd < 0) {
     const int open_error = errno;
+    if (error != nullptr) *error = open_error;
     const bool regular = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
     if (regular) {
       result = InputOpen::kUnreadable;
@@ -36,6 +43,7 @@ std::FILE* OpenInputFile(const std::string& path, InputOpen& result) {
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::FILE* file = fdopen(fd, "rb");
   if (file == nullptr) {
+    if (error != nullptr) *error = errno;
     close(fd);
     result = InputOpen::kUnreadable;
     return nullptr;

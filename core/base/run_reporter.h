@@ -22,6 +22,10 @@ class RunReporter {
   // unwound to its driver, which releases what it holds.
   [[noreturn]] virtual void FatalError(std::string_view text) = 0;
 
+  // A note for the operator beside the progress, never in it: what a file or folder named in
+  // `text` did to the run, or why it failed ("<file>: <what>" or "<file>:<line>: <what>").
+  virtual void Diagnose(std::string_view text) { (void)text; }
+
   MessageBuffer& Message() { return message_; }
 
   // Echoes the composed message, then empties the buffer.

@@ -27,10 +27,15 @@ class TextFile {
   void Write(std::string_view text);
   // Closes the file; false when a write or the close failed. Closing a closed file is true.
   bool Close();
+  // The system's error number of the first failure (of Create, a write or Close); 0 if none.
+  int error() const { return error_; }
 
  private:
+  void Fail();
+
   std::FILE* file_ = nullptr;
   bool failed_ = false;
+  int error_ = 0;
 };
 
 // True when the path names an existing directory (which no reader treats as a file).

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/base/platform.h"
 #include "core/db/little_endian.h"
 #include "core/db/record_stream.h"
 #include "core/db/score_groups.h"
@@ -14,6 +15,7 @@ namespace {
 
 // One database as the loader announces and counts it.
 struct DatabaseFile {
+  std::string_view what;          // for the operator's notes
   std::string_view failure;       // the fatal error when it cannot be opened
   std::string_view read_failure;  // the fatal error when a read fails
   std::string_view opening;  // the progress line's start
@@ -21,21 +23,46 @@ struct DatabaseFile {
   unsigned dot_interval;     // a dot per this many records
 };
 
-constexpr DatabaseFile kUserFile{"Failed to open user database, exiting",
+constexpr DatabaseFile kUserFile{"user database", "Failed to open user database, exiting",
                                  "Failed to read user database, exiting", "Loading users .",
                                  " users", 1000};
-constexpr DatabaseFile kSquadFile{"Failed to open squad database, exiting",
+constexpr DatabaseFile kSquadFile{"squad database", "Failed to open squad database, exiting",
                                   "Failed to read squad database, exiting", "Loading squads .",
                                   " squads", 100};
-constexpr DatabaseFile kScoreFile{"Failed to open score database, exiting",
+constexpr DatabaseFile kScoreFile{"score database", "Failed to open score database, exiting",
                                   "Failed to read score database, exiting", "Loading scores .",
                                   " scores", 100};
+
+void OpenOrEndRun(RecordStream& in, const std::string& path, const DatabaseFile& file,
+                  RunReporter& reporter) {
+  if (in.Open(path)) return;
+  reporter.Diagnose(path + ": cannot open the " + std::string(file.what) + ": " +
+                    ErrorText(in.error()));
+  reporter.FatalError(file.failure);
+}
+
+void EndRunOnReadError(const RecordStream& in, const std::string& path, const DatabaseFile& file,
+                       RunReporter& reporter) {
+  if (!in.ReadError()) return;
+  reporter.Diagnose(path + ": cannot read the " + std::string(file.what) + ": " +
+                    ErrorText(in.error()));
+  reporter.FatalError(file.read_failure);
+}
+
+// A partial record at the end is dropped without a word on the console; the operator is told.
+void NoteBytesLeftOver(const std::string& path, size_t record_size, RunReporter& reporter) {
+  std::error_code error;
+  const uintmax_t bytes = std::filesystem::file_size(path, error);
+  if (error || bytes % record_size == 0) return;
+  reporter.Diagnose(path + ": " + std::to_string(bytes % record_size) +
+                    " bytes after the last whole record are ignored");
+}
 
 template <typename Record, typename ReadFn, typename KeyFn>
 void LoadFile(const std::string& path, const DatabaseFile& file, size_t sizeof_record,
               IdTable<Record>& table, ReadFn read, KeyFn key, RunReporter& reporter) {
   RecordStream in;
-  if (!in.Open(path)) reporter.FatalError(file.failure);
+  OpenOrEndRun(in, path, file, reporter);
   reporter.EchoText(file.opening);
   // Room for the whole file at once: growing the table step by step would copy it again and
   // again.
@@ -50,7 +77,8 @@ void LoadFile(const std::string& path, const DatabaseFile& file, size_t sizeof_r
     ++count;
     if (count % file.dot_interval == 0) reporter.EchoText(".");
   }
-  if (in.ReadError()) reporter.FatalError(file.read_failure);
+  EndRunOnReadError(in, path, file, reporter);
+  NoteBytesLeftOver(path, sizeof_record, reporter);
   table.Settle();
   reporter.EchoText(" Done\n");
   reporter.Message() << "Read " << count << file.noun << "\n";
@@ -64,7 +92,7 @@ void LoadFile(const std::string& path, const DatabaseFile& file, size_t sizeof_r
 void LoadScores(const std::string& path, ScoreGroups& groups, RunReporter& reporter) {
   const DatabaseFile& file = kScoreFile;
   RecordStream in;
-  if (!in.Open(path)) reporter.FatalError(file.failure);
+  OpenOrEndRun(in, path, file, reporter);
   reporter.EchoText(file.opening);
   ScoreIdNumbers numbers;
   std::vector<uint64_t> counts;
@@ -85,13 +113,12 @@ void LoadScores(const std::string& path, ScoreGroups& groups, RunReporter& repor
     ++count;
     if (count % file.dot_interval == 0) reporter.EchoText(".");
   }
-  auto check_read = [&] {
-    if (in.ReadError()) reporter.FatalError(file.read_failure);
-  };
+  auto check_read = [&] { EndRunOnReadError(in, path, file, reporter); };
   auto rewind = [&] {
     if (!in.Rewind()) reporter.FatalError(file.read_failure);
   };
   check_read();
+  NoteBytesLeftOver(path, kScoreRecordSize, reporter);
   reporter.EchoText(" Done\n");
   reporter.Message() << "Read " << count << file.noun << "\n";
   reporter.EchoMessage();

@@ -1,5 +1,7 @@
 #include "core/db/record_stream.h"
 
+#include <cerrno>
+
 #include "core/base/platform.h"
 
 namespace zs {
@@ -9,7 +11,7 @@ RecordStream::~RecordStream() { Close(); }
 bool RecordStream::Open(const std::string& path) {
   Close();
   InputOpen result;
-  file_ = OpenInputFile(path, result);
+  file_ = OpenInputFile(path, result, &error_);
   if (file_ == nullptr) return false;
   std::setvbuf(file_, nullptr, _IONBF, 0);  // the stream has its own block
   StartBlocks();
@@ -26,7 +28,10 @@ void RecordStream::StartBlocks() {
   blocks_.reset();
   blocks_.emplace(kBlockSize, [this](void* buffer, size_t size) {
     const size_t got = std::fread(buffer, 1, size, file_);
-    if (got < size && std::ferror(file_)) read_error_ = true;
+    if (got < size && std::ferror(file_)) {
+      read_error_ = true;
+      error_ = errno;
+    }
     return got;
   });
   read_error_ = false;

@@ -1,5 +1,7 @@
 #include "core/reports/group_page.h"
 
+#include "core/base/platform.h"
+
 #include "core/base/string_printf.h"
 #include "core/reports/html_list.h"
 
@@ -13,8 +15,11 @@ void GroupPage::BeginGroupPage(const ReportContext& report, StatSubject subject)
   name_ = report.settings.Output.UseSubDir
               ? std::string(stem) + ".html"
               : std::string(stem) + std::to_string(report.score_id) + ".html";
-  if (!file_.Create(path_))
+  if (!file_.Create(path_)) {
+    report.reporter.Diagnose(path_ + ": cannot create the grouped page: " +
+                             ErrorText(file_.error()));
     report.reporter.FatalError("Unable to open file for group HTML output");
+  }
   const std::string run_date = RunDateText(report.clock);
   HtmlPageHead(report, file_);
   file_.Write("<A NAME=\"Top\">\n");

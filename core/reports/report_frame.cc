@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "core/base/platform.h"
 #include "core/base/time_text.h"
+#include "core/reports/html_escape.h"
 
 namespace zs {
 namespace {
@@ -27,6 +29,8 @@ namespace {
 std::string TakeCheckedPath(const ReportContext& report, std::string_view name) {
   RunReporter& reporter = report.reporter;
   if (reporter.Message().Truncated()) {
+    reporter.Diagnose(std::string(reporter.Message().Text()) +
+                      "...: the report's path is longer than the 255 characters a path may have");
     reporter.ClearMessage();
     reporter.Message() << "Report path for " << name << " is too long, exiting";
     reporter.FatalError(reporter.TakeMessage());
@@ -54,13 +58,17 @@ std::string OutputPath(const ReportContext& report, std::string_view name) {
 
 void OpenReportFile(const ReportContext& report, TextFile& file, const std::string& path,
                     std::string_view failure, std::string_view opening) {
-  if (!file.Create(path)) report.reporter.FatalError(failure);
+  if (!file.Create(path)) {
+    report.reporter.Diagnose(path + ": cannot create the report: " + ErrorText(file.error()));
+    report.reporter.FatalError(failure);
+  }
   report.reporter.Message() << "Writing '" << path << opening;
   report.reporter.EchoMessage();
 }
 
 void CloseReportFile(const ReportContext& report, TextFile& file, const std::string& path) {
   if (file.Close()) return;
+  report.reporter.Diagnose(path + ": cannot write the report: " + ErrorText(file.error()));
   report.reporter.Message() << "Unable to write file " << path;
   report.reporter.FatalError(report.reporter.TakeMessage());
 }
@@ -80,7 +88,13 @@ void TextReportHeader(const ReportContext& report, TextFile& file, const std::st
 }
 
 void HtmlPageHead(const ReportContext& report, TextFile& file) {
-  file.Write("<HTML>\n\n<HEAD>\n\t<TITLE>Tallyhawk Results</TITLE>\n");
+  file.Write("<HTML>\n\n<HEAD>\n");
+  const std::string& charset = report.settings.Output.Charset;
+  if (!charset.empty()) {
+    file.Write("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=" +
+               EscapeHtml(charset) + "\">\n");
+  }
+  file.Write("\t<TITLE>Tallyhawk Results</TITLE>\n");
   const std::string& style_sheet = report.settings.Output.StyleSheet;
   if (!style_sheet.empty())
     file.Write("\t<LINK REL=STYLESHEET TYPE=\"text/css\" HREF=\"" + style_sheet + "\">\n");

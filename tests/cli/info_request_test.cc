@@ -20,13 +20,19 @@ TEST(InfoRequestTest, FirstOfHelpOrVersionCountsAndOtherFormsAreNot) {
       {{}, InfoRequest::kNone},
       {{"--help"}, InfoRequest::kHelp},
       {{"-quiet", "--version", "--help"}, InfoRequest::kVersion},
-      {{"-help", "/help", "--HELP", "help", "-version"}, InfoRequest::kNone},
+      {{"-h"}, InfoRequest::kHelp},
+      {{"-?"}, InfoRequest::kHelp},
+      {{"/?"}, InfoRequest::kHelp},
+      {{"-help"}, InfoRequest::kHelp},
+      {{"-quiet", "-h", "--version"}, InfoRequest::kHelp},
+      {{"/help", "--HELP", "help", "-H", "/h", "-version"}, InfoRequest::kNone},
   };
   for (const Case& c : cases) EXPECT_EQ(FindInfoRequest(c.args), c.request) << c.args.size();
 }
 
 TEST(InfoRequestTest, AnswersOnStandardOutputWithoutTouchingAnyFile) {
-  for (const std::string& arg : {std::string("--help"), std::string("--version")}) {
+  for (const std::string& arg : {std::string("--help"), std::string("--version"), std::string("-h"),
+                                 std::string("-?"), std::string("/?"), std::string("-help")}) {
     testing::TempDir dir;
     testing::ProgramRun run;
     run.program = testing::TallyhawkPath();
@@ -34,7 +40,7 @@ TEST(InfoRequestTest, AnswersOnStandardOutputWithoutTouchingAnyFile) {
     run.directory = dir.path();
     const testing::ProgramResult result = testing::RunProgram(run);
     EXPECT_EQ(result.status, 0) << arg;
-    if (arg == "--help") {
+    if (arg != "--version") {
       EXPECT_EQ(result.output, UsageText());
     } else {
       EXPECT_TRUE(result.output.starts_with("Tallyhawk v0.2 Build ")) << result.output;
