@@ -9,12 +9,18 @@ bool LineReader::Next(std::string& line) {
   line.clear();
   std::istream::int_type c;
   while ((c = in_.get()) != std::istream::traits_type::eof() && std::isspace(c)) {
+    if (c == '\n') ++line_ends_;
   }
   if (c == std::istream::traits_type::eof()) return false;
+  line_number_ = line_ends_ + 1;
   for (;;) {
-    if (c == '\n') break;
+    if (c == '\n') {
+      ++line_ends_;
+      break;
+    }
     if (c == '\r' && in_.peek() == '\n') {
       in_.get();
+      ++line_ends_;
       break;
     }
     line.push_back(static_cast<char>(c));

@@ -17,9 +17,13 @@ class LineReader {
   explicit LineReader(std::istream& in) : in_(in) {}
   // The next line or piece; false at the end of the file.
   bool Next(std::string& line);
+  // The number, from 1, of the line of the file where the last line or piece began.
+  size_t LineNumber() const { return line_number_; }
 
  private:
   std::istream& in_;
+  size_t line_number_ = 0;
+  size_t line_ends_ = 0;  // line ends read so far
 };
 
 // A decimal number as the settings and the map write it: leading white space, an optional sign,

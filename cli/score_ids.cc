@@ -17,6 +17,11 @@ void CollectScoreIds(ConsoleState& state) {
   if (state.settings.General.ScoreID != 0) {
     reporter.EchoText("Processing single scoreID\n");
     state.ScoreIdList.push_back(state.settings.General.ScoreID);
+    if (state.tables.Scores.Of(state.settings.General.ScoreID).empty()) {
+      reporter.Diagnose(state.settings.General.DatScore + ": no score record holds ScoreID " +
+                        std::to_string(state.settings.General.ScoreID) +
+                        "; its lists will be empty");
+    }
     return;
   }
   reporter.EchoText("Sorting all scoreID's .");

@@ -1,6 +1,8 @@
 #include "cli/settings_file.h"
 
 #include <sstream>
+#include <algorithm>
+#include <cctype>
 #include <string_view>
 #include <variant>
 
@@ -95,24 +97,111 @@ std::string ValueText(const SettingKey& key, ExtractSettings& settings) {
 
 }  // namespace
 
-void ReadSettings(std::istream& in, ExtractSettings& settings) {
+namespace {
+
+// The text without blanks, in lower case: what a near miss of a name has in common with it.
+std::string Folded(std::string_view text) {
+  std::string folded;
+  for (char c : text) {
+    if (c != ' ' && c != '\t')
+      folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return folded;
+}
+
+bool IsPlainDecimal(std::string_view text, bool sign_allowed) {
+  if (sign_allowed && text.starts_with('-')) text.remove_prefix(1);
+  return !text.empty() && text.size() <= 10 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// What is wrong with `value` for the key, or nothing.
+std::string ValueNote(const SettingKey& key, std::string_view value, ExtractSettings& settings) {
+  const std::string assignment = std::string(key.key) + "=" + std::string(value);
+  if (std::holds_alternative<SwitchField>(key.field)) {
+    if (value == "0" || value == "1") return "";
+    return assignment + " is not 0 or 1; read as " +
+           (std::get<SwitchField>(key.field)(settings) ? "on" : "off");
+  }
+  if (std::holds_alternative<CountField>(key.field)) {
+    const uint32_t read = std::get<CountField>(key.field)(settings);
+    if (IsPlainDecimal(value, false) && std::to_string(read) == value) return "";
+    return assignment + " is not a whole number from 0 to 4294967295; read as " +
+           std::to_string(read);
+  }
+  if (std::holds_alternative<SignedNumberField>(key.field)) {
+    const int32_t read = std::get<SignedNumberField>(key.field)(settings);
+    if (IsPlainDecimal(value, true) && std::to_string(read) == value) return "";
+    return assignment + " is not a whole number from -2147483648 to 2147483647; read as " +
+           std::to_string(read);
+  }
+  return "";
+}
+
+}  // namespace
+
+void ReadSettings(std::istream& in, ExtractSettings& settings, const LineNote& note) {
+  auto tell = [&](size_t line, const std::string& what) {
+    if (note) note(line, what);
+  };
   LineReader reader(in);
   std::string line;
   std::string section;  // none before the first section line
+  bool known_section = false;
+  bool first = true;
   while (reader.Next(line)) {
+    if (first && line.starts_with("\xEF\xBB\xBF")) {
+      tell(reader.LineNumber(),
+           "the file starts with a UTF-8 byte-order mark, which is read as part of the first "
+           "line; save the file without one");
+    }
+    first = false;
     if (line.starts_with("//")) continue;
     if (line[0] == '[') {
       section = line;
+      known_section = std::any_of(std::begin(kKeys), std::end(kKeys),
+                                  [&](const SettingKey& k) { return k.section == section; });
+      if (!known_section) {
+        std::string what = "unknown section " + section + "; its keys are ignored";
+        for (const SettingKey& k : kKeys) {
+          if (Folded(k.section) == Folded(section)) {
+            what += " (did you mean " + std::string(k.section) + "?)";
+            break;
+          }
+        }
+        tell(reader.LineNumber(), what);
+      }
       continue;
     }
     // A line without "=" gives no value: the key keeps what it had.
     const size_t equals = line.find('=');
-    if (equals == std::string::npos) continue;
+    if (equals == std::string::npos) {
+      tell(reader.LineNumber(), "no '=' in this line; it is ignored");
+      continue;
+    }
     const std::string_view key = std::string_view(line).substr(0, equals);
     const std::string_view value = std::string_view(line).substr(equals + 1);
+    bool stored = false;
     for (const SettingKey& k : kKeys) {
-      if (k.section == section && k.key == key) Store(k, value, settings);
+      if (k.section == section && k.key == key) {
+        Store(k, value, settings);
+        stored = true;
+        const std::string wrong = ValueNote(k, value, settings);
+        if (!wrong.empty()) tell(reader.LineNumber(), wrong);
+      }
     }
+    if (stored || (!section.empty() && !known_section)) continue;
+    std::string what = section.empty()
+                           ? "key '" + std::string(key) + "' before any section is ignored"
+                           : "unknown key '" + std::string(key) + "' in " + section +
+                                 " is ignored";
+    for (const SettingKey& k : kKeys) {
+      if (k.section == section && Folded(k.key) == Folded(key)) {
+        what += " (did you mean " + std::string(k.key) + "?)";
+        break;
+      }
+    }
+    tell(reader.LineNumber(), what);
   }
 }
 
@@ -163,7 +252,9 @@ ExtractSettings LoadSettings(const std::string& path, bool template_allowed,
     reporter.Message() << "Loading settings from '" << path << "' ... ";
     reporter.EchoMessage();
     std::istringstream in(text);
-    ReadSettings(in, settings);
+    ReadSettings(in, settings, [&](size_t line, const std::string& what) {
+      reporter.Diagnose(path + ":" + std::to_string(line) + ": " + what);
+    });
   }
   NormaliseDirectory(settings.Output.Directory);
   reporter.EchoText("Done\n");

@@ -2,6 +2,7 @@
 // file is missing.
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <string>
 
@@ -14,8 +15,12 @@ namespace zs {
 // missing and a template is allowed. Every failure ends the run through reporter.FatalError.
 ExtractSettings LoadSettings(const std::string& path, bool template_allowed, RunReporter& reporter);
 
+// Told of each line that is read but does nothing as it stands (an unknown section or key, a
+// value that is not what its key takes, a byte-order mark), with the line's number from 1.
+using LineNote = std::function<void(size_t line, const std::string& what)>;
+
 // Applies the lines of a settings file to `settings`; unknown lines are ignored.
-void ReadSettings(std::istream& in, ExtractSettings& settings);
+void ReadSettings(std::istream& in, ExtractSettings& settings, const LineNote& note = nullptr);
 
 // The template: every section and key with its default, lines ended by "\n".
 std::string SettingsTemplate();

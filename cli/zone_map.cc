@@ -9,7 +9,9 @@
 
 namespace zs {
 
-std::optional<std::string> FindZoneDirectory(std::istream& map, uint32_t score_id) {
+std::optional<std::string> FindZoneDirectory(
+    std::istream& map, uint32_t score_id,
+    const std::function<void(size_t line, const std::string& what)>& note) {
   LineReader reader(map);
   std::string line;
   while (reader.Next(line)) {
@@ -17,7 +19,14 @@ std::optional<std::string> FindZoneDirectory(std::istream& map, uint32_t score_i
     // A line without a separator is no entry, whatever number it starts with; nor is one with
     // an empty name, which after an empty Directory would name the root folder.
     const size_t separator = line.find_first_of(":=");
-    if (separator == std::string::npos || separator + 1 == line.size()) continue;
+    if (separator == std::string::npos || separator + 1 == line.size()) {
+      if (note) {
+        note(reader.LineNumber(), separator == std::string::npos
+                                      ? "no ':' or '=' in this line; it is no entry"
+                                      : "no folder name after the score ID; it is no entry");
+      }
+      continue;
+    }
     if (ParseCount(std::string_view(line).substr(0, separator)) == score_id)
       return line.substr(separator + 1);
   }
@@ -48,7 +57,9 @@ std::string LookUpZoneDirectory(const std::string& map_file, const std::string& 
   }
   if (read == ReadResult::kRead) {
     std::istringstream in(text);
-    name = FindZoneDirectory(in, score_id);
+    name = FindZoneDirectory(in, score_id, [&](size_t line, const std::string& what) {
+      reporter.Diagnose(map_file + ":" + std::to_string(line) + ": " + what);
+    });
   } else {
     WriteWholeFileOrEndRun(map_file, ZoneMapTemplate(),
                            "Unable to create zone info template, exiting", reporter);

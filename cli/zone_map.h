@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <optional>
 #include <string>
@@ -10,8 +11,11 @@
 
 namespace zs {
 
-// The directory name of the first entry for `score_id` in the map's lines, if any.
-std::optional<std::string> FindZoneDirectory(std::istream& map, uint32_t score_id);
+// The directory name of the first entry for `score_id` in the map's lines, if any. `note` is told
+// of each line read on the way that is no entry, with its number from 1.
+std::optional<std::string> FindZoneDirectory(
+    std::istream& map, uint32_t score_id,
+    const std::function<void(size_t line, const std::string& what)>& note = nullptr);
 
 // The template written when the map file is missing, lines ended by "\n".
 std::string ZoneMapTemplate();

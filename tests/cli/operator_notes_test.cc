@@ -1,0 +1,164 @@
+// What tallyhawk tells the operator on standard error, beside a console trail that stays as it
+// is: the file and the reason of a fatal error, settings and zone map lines that do nothing,
+// damaged databases, a ScoreID that no record holds; and the pages' declared encoding.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/db/records.h"
+#include "tests/support/program.h"
+#include "tests/support/tallyhawk_texts.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/text.h"
+#include "tools/zonegen/zone_writer.h"
+
+namespace zs {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+void WriteZone(const TempDir& dir, const std::string& settings) {
+  PilotRecord pilot;
+  pilot.UserID = 1;
+  pilot.Name = NameText(std::string_view("Ann"));
+  SquadRecord squad;
+  squad.Name = NameText(std::string_view("Red"));
+  WriteFile(dir / "user.dat", EncodePilotRecord(pilot));
+  WriteFile(dir / "squad.dat", EncodeSquadRecord(squad));
+  WriteFile(dir / "score.dat", EncodeScoreRecord(ScoreRecord{0, 3, 1, 5, 1, 100, 10}));
+  WriteFile(dir / "tallyhawk.ini", settings);
+}
+
+testing::ProgramResult Tallyhawk(const TempDir& dir, const std::vector<std::string>& args) {
+  testing::ProgramRun run;
+  run.program = testing::TallyhawkPath();
+  run.args = args;
+  run.directory = dir.path();
+  run.frozen_time = "@2001-07-01 14:05:09";
+  return testing::RunProgram(run);
+}
+
+// The notes go to standard error alone: the log holds the console trail and nothing else, and
+// neither mentions them.
+void ExpectTrailUntouched(const TempDir& dir, const testing::ProgramResult& run) {
+  EXPECT_EQ(run.output.find("tallyhawk: "), std::string::npos);
+  EXPECT_EQ(ReadFile(dir / "tallyhawk.log"), testing::WithCrLf(run.output));
+  if (testing::FileExists(dir / "tallyhawk.err")) {
+    EXPECT_EQ(ReadFile(dir / "tallyhawk.err").find("tallyhawk: "), std::string::npos);
+  }
+}
+
+TEST(OperatorNotesTest, FatalErrorsNameTheFileAndTheReason) {
+  struct Case {
+    const char* what;
+    std::string settings;
+    std::vector<std::string> args;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {"a missing database", "[General]\nDatUser=nothere.dat\n", {},
+       "tallyhawk: nothere.dat: cannot open the user database: No such file or directory\n"},
+      {"a folder where a database belongs", "[General]\nDatScore=.\n", {},
+       "tallyhawk: .: cannot open the score database: not a regular file\n"},
+      {"a missing output folder", "[Output]\nDirectory=missing\n", {},
+       "tallyhawk: missing/PilotStats3.html: cannot create the grouped page: No such file or "
+       "directory\n"},
+      {"a missing settings file named on the command line", "", {"-Fnope.ini"},
+       "tallyhawk: nope.ini: cannot read the settings file: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteZone(dir, c.settings);
+    const testing::ProgramResult run = Tallyhawk(dir, c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, c.errors);
+    ExpectTrailUntouched(dir, run);
+  }
+}
+
+TEST(OperatorNotesTest, LinesThatDoNothingAreNamedOnce) {
+  TempDir dir;
+  WriteZone(dir,
+            "\xEF\xBB\xBF// saved with a byte-order mark\n"
+            "TopX=5\n"
+            "[general]\nTopX=5\n"
+            "[General]\nTopX = 10\ntopx=5\nTopX=-5\nTopX=10\nMinKills=+1\nScoreID=3\n"
+            "[Output]\nHTML=no\nFooter=off\nText=1\nnonsense\n[Output]\nHTML=no\n");
+  WriteFile(dir / "zones.txt", "3:\n3 Arena\n// a comment\n3:Arena\n");
+  const testing::ProgramResult run = Tallyhawk(dir, {"-Zzones.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors,
+            "tallyhawk: tallyhawk.ini:1: the file starts with a UTF-8 byte-order mark, which is "
+            "read as part of the first line; save the file without one\n"
+            "tallyhawk: tallyhawk.ini:1: no '=' in this line; it is ignored\n"
+            "tallyhawk: tallyhawk.ini:2: key 'TopX' before any section is ignored\n"
+            "tallyhawk: tallyhawk.ini:3: unknown section [general]; its keys are ignored (did you "
+            "mean [General]?)\n"
+            "tallyhawk: tallyhawk.ini:6: unknown key 'TopX ' in [General] is ignored (did you "
+            "mean TopX?)\n"
+            "tallyhawk: tallyhawk.ini:7: unknown key 'topx' in [General] is ignored (did you "
+            "mean TopX?)\n"
+            "tallyhawk: tallyhawk.ini:8: TopX=-5 is not a whole number from 0 to 4294967295; "
+            "read as 4294967291\n"
+            "tallyhawk: tallyhawk.ini:10: MinKills=+1 is not a whole number from 0 to "
+            "4294967295; read as 1\n"
+            "tallyhawk: tallyhawk.ini:13: HTML=no is not 0 or 1; read as on\n"
+            "tallyhawk: tallyhawk.ini:14: Footer=off is not 0 or 1; read as on\n"
+            "tallyhawk: tallyhawk.ini:16: no '=' in this line; it is ignored\n"
+            "tallyhawk: tallyhawk.ini:18: HTML=no is not 0 or 1; read as on\n"
+            "tallyhawk: zones.txt:1: no folder name after the score ID; it is no entry\n"
+            "tallyhawk: zones.txt:2: no ':' or '=' in this line; it is no entry\n");
+  ExpectTrailUntouched(dir, run);
+}
+
+TEST(OperatorNotesTest, DamagedDatabasesAndAnAbsentScoreIdAreNamed) {
+  TempDir dir;
+  WriteZone(dir, "[General]\nScoreID=42\n");
+  WriteFile(dir / "score.dat", ReadFile(dir / "score.dat") + "tail");
+  const testing::ProgramResult run = Tallyhawk(dir, {});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors,
+            "tallyhawk: score.dat: 4 bytes after the last whole record are ignored\n"
+            "tallyhawk: score.dat: no score record holds ScoreID 42; its lists will be empty\n");
+  ExpectTrailUntouched(dir, run);
+}
+
+TEST(OperatorNotesTest, CharsetIsDeclaredFirstInEveryPageHeadOnlyWhenSet) {
+  const std::string settings = "[Output]\nText=1\nHTML=1\nHTMLGroup=1\n";
+  TempDir plain;
+  WriteZone(plain, settings);
+  ASSERT_EQ(Tallyhawk(plain, {}).status, 0);
+  TempDir empty;
+  WriteZone(empty, settings + "Charset=\n");
+  ASSERT_EQ(Tallyhawk(empty, {}).status, 0);
+  TempDir declared;
+  WriteZone(declared, settings + "Charset=windows-1252\n");
+  ASSERT_EQ(Tallyhawk(declared, {}).status, 0);
+  size_t pages = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(plain.path())) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with(".html") && !name.ends_with(".txt")) continue;
+    const std::string page = ReadFile(plain / name);
+    EXPECT_EQ(ReadFile(empty / name), page) << name;
+    if (name.ends_with(".txt")) {
+      EXPECT_EQ(ReadFile(declared / name), page) << name;
+      continue;
+    }
+    ++pages;
+    const std::string head = "<HTML>\r\n\r\n<HEAD>\r\n";
+    ASSERT_EQ(page.rfind(head, 0), 0u) << name;
+    std::string with_charset = page;
+    with_charset.insert(head.size(), "<META HTTP-EQUIV=\"Content-Type\" "
+                                     "CONTENT=\"text/html; charset=windows-1252\">\r\n");
+    EXPECT_EQ(ReadFile(declared / name), with_charset) << name;
+  }
+  EXPECT_GE(pages, 3u);
+}
+
+}  // namespace
+}  // namespace zs
