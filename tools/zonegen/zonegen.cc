@@ -31,7 +31,7 @@ constexpr char kUsage[] =
     "                   score record enters every top list\n"
     "  --now T          seconds since 1970 that activity spreads back from a year\n"
     "                   (default 1704067200, 2024-01-01 00:00:00 UTC)\n"
-    "  --help           show this text\n";
+    "  --help, -h       show this text\n";
 
 struct Command {
   SampleZoneOptions zone;
@@ -57,6 +57,7 @@ Command ParseArguments(int argc, char** argv) {
   Command command;
   for (int i = 1; i < argc && command.error.empty(); ++i) {
     std::string name = argv[i];
+    if (name == "-h") name = "--help";
     if (name.rfind("--", 0) != 0) {
       command.error = "unexpected argument '" + name + "'";
       break;
