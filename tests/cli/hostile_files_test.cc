@@ -234,6 +234,31 @@ TEST(HostileFilesTest, MemoryThatRunsOutEndsTheRunWithAnError) {
   EXPECT_TRUE(Contains(ReadFile(dir / "tallyhawk.err"), "Not enough memory, exiting"));
 }
 
+TEST(HostileFilesTest, SparseScoreFileOver4GiBIsCountedWholeBeforeMemoryRunsOut) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  TempDir dir;
+  WriteZone(dir);
+  // 4.5 GiB of zeros (a hole): more records than 32 bits of bytes hold, all numbered 0.
+  constexpr off_t kBytes = off_t{9} << 29;
+  const int fd = open((dir / "score.dat").c_str(), O_WRONLY | O_TRUNC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, kBytes), 0);
+  close(fd);
+  testing::ProgramRun run;
+  run.program = testing::TallyhawkPath();
+  run.directory = dir.path();
+  run.frozen_time = kTime;
+  run.address_space_limit = size_t{1} << 30;
+  run.timeout_seconds = 120;
+  const testing::ProgramResult result = testing::RunProgram(run);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(Contains(result.output, "Read " + std::to_string(kBytes / 28) + " scores\n"))
+      << result.output;
+  EXPECT_TRUE(Contains(result.output, "ERROR: Not enough memory, exiting\n")) << result.output;
+}
+
 TEST(HostileFilesTest, ConsoleThatGoesAwayNeitherStopsTheRunNorMixesIntoTheLog) {
   TempDir piped;
   WriteZone(piped);
