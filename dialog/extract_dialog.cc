@@ -1,6 +1,7 @@
 #include "dialog/extract_dialog.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/base/string_printf.h"
 #include "core/base/time_text.h"
@@ -156,7 +157,16 @@ void ExtractDialog::RunExtraction() {
   // The radio buttons are not exchanged: the usage pass reads whether "Last" is checked now.
   state_.period.UseSinceDate = !State(kLast).checked;
   window_system_.OpenProgressWindow(kProgressCaption);
-  RunSteps();
+  try {
+    RunSteps();
+  } catch (const std::bad_alloc&) {
+    // What the extraction holds is given back first, so that the box itself finds memory.
+    state_.top_list.ClearTopList();
+    state_.Squads.Clear();
+    state_.Pilots.Clear();
+    state_.host.ShowMessage("Not enough memory to finish the extraction.", "Error",
+                            MessageIcon::kError);
+  }
   window_system_.CloseProgressWindow();
   state_.top_list.ClearTopList();
   state_.Squads.Clear();

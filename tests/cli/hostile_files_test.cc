@@ -232,6 +232,15 @@ TEST(HostileFilesTest, MemoryThatRunsOutEndsTheRunWithAnError) {
   EXPECT_EQ(result.status, 1);
   EXPECT_TRUE(Contains(result.output, "ERROR: Not enough memory, exiting\n")) << result.output;
   EXPECT_TRUE(Contains(ReadFile(dir / "tallyhawk.err"), "Not enough memory, exiting"));
+
+  // The dialog program shows an error box and the extraction ends.
+  run.program = testing::RankmereRunPath();
+  run.args = {"ScoreID=3"};
+  const testing::ProgramResult dialog = testing::RunProgram(run);
+  EXPECT_EQ(dialog.status, 0);
+  EXPECT_TRUE(Contains(dialog.output,
+                       "message\terror\tError\tNot enough memory to finish the extraction.\n"))
+      << dialog.output;
 }
 
 TEST(HostileFilesTest, SparseScoreFileOver4GiBIsCountedWholeBeforeMemoryRunsOut) {
