@@ -20,8 +20,8 @@ build: deps
 
 check: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	$(MAKE) check-sanitize
 	$(MAKE) fuzz-smoke
+	$(MAKE) check-sanitize
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer. faketime is
 # preloaded into the programs the tests start, ahead of the sanitizer's runtime.
