@@ -116,6 +116,24 @@ TEST(HostileFilesTest, InputsThatAreNotRegularFilesAreRefusedWithoutWaiting) {
   }
 }
 
+TEST(HostileFilesTest, ReadErrorEndsTheRunInsteadOfEndingTheDatabase) {
+  // A regular file whose reading fails: the first bytes of a process's memory are not mapped.
+  for (const char* key : {"DatUser", "DatSquad", "DatScore"}) {
+    SCOPED_TRACE(key);
+    TempDir dir;
+    WriteZone(dir, std::string("[General]\n") + key + "=/proc/self/mem\n");
+    const testing::ProgramResult run = Tallyhawk(dir, {});
+    EXPECT_EQ(run.status, 1);
+    const std::string database = std::string(key) == "DatUser"    ? "user"
+                                 : std::string(key) == "DatSquad" ? "squad"
+                                                                  : "score";
+    EXPECT_TRUE(Contains(run.output, "ERROR: Failed to read " + database + " database, exiting\n"))
+        << run.output;
+    EXPECT_EQ(run.errors, "tallyhawk: /proc/self/mem: cannot read the " + database +
+                              " database: Input/output error\n");
+  }
+}
+
 TEST(HostileFilesTest, ErrorFileThatIsAFifoWithoutAReaderIsReportedUnwritten) {
   TempDir dir;
   WriteZone(dir);
