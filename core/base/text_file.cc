@@ -1,8 +1,6 @@
 #include "core/base/text_file.h"
 
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
 
 #include "core/base/platform.h"
 
@@ -55,11 +53,6 @@ bool TextFile::Close() {
   if (std::fclose(file_) != 0) Fail();
   file_ = nullptr;
   return !failed_;
-}
-
-bool IsDirectoryPath(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_directory(path, ec);
 }
 
 }  // namespace zs

@@ -38,7 +38,4 @@ class TextFile {
   int error_ = 0;
 };
 
-// True when the path names an existing directory (which no reader treats as a file).
-bool IsDirectoryPath(const std::string& path);
-
 }  // namespace zs
