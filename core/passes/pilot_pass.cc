@@ -37,6 +37,7 @@ void WalkPilotLists(ConsoleState& state, std::span<PilotListBuild> builds) {
     double value;
   };
   std::vector<Offer> offers(builds.size());
+  for (PilotListBuild& build : builds) build.candidates.Reserve(scores.size());
   for (size_t i = 0; i < scores.size(); ++i) {
     const ScoreRecord& score = scores[i];
     // The slot of a score record is its record number.
@@ -63,27 +64,27 @@ void WalkPilotLists(ConsoleState& state, std::span<PilotListBuild> builds) {
   }
 }
 
-// The list's progress line, as if it had been echoed during its own walk; the list becomes
-// state.top_list.
+// The list's progress line, as if it had been echoed during its own walk; the kept candidates
+// become state.top_list, their rows made when a report first reads them.
 void TakePilotList(ConsoleState& state, PilotListBuild& build) {
   RunReporter& reporter = state.reporter;
   const std::span<const ScoreRecord> scores = state.ScoresOf(state.CurrentScoreID);
-  const uint32_t top_x = state.settings.General.TopX;
-  TopList& list = state.top_list;
-  list.ClearTopList();
-  // Offered best first, the kept rows rank in the list as they did among the candidates.
-  for (const Candidates::Offer& offer : build.candidates.Best()) {
-    const ScoreRecord& score = scores[offer.source];
-    const PilotRecord& pilot = state.tables.Pilots.At(state.PilotPlace(score));
-    RankedEntry row;
-    row.Name = pilot.Name;
-    if (const SquadRecord* squad = state.tables.Squads.Get(pilot.SquadID)) row.Squad = squad->Name;
-    ComposeConsolePilotText(build.kind, score, offer.value, reporter.Message());
-    row.ValueText = ShortText(reporter.Message().Text());
-    reporter.ClearMessage();
-    row.Value = offer.value;
-    list.InsertRanked(row, top_x);
-  }
+  const StatKind kind = build.kind;
+  state.top_list.TakeCandidates(
+      std::move(build.candidates),
+      [&state, scores, kind, message = MessageBuffer()](const Candidates::Offer& offer) mutable {
+        const ScoreRecord& score = scores[offer.source];
+        const PilotRecord& pilot = state.tables.Pilots.At(state.PilotPlace(score));
+        RankedEntry row;
+        row.Name = pilot.Name;
+        if (const SquadRecord* squad = state.tables.Squads.Get(pilot.SquadID))
+          row.Squad = squad->Name;
+        ComposeConsolePilotText(kind, score, offer.value, message);
+        row.ValueText = ShortText(message.Text());
+        message.Clear();
+        row.Value = offer.value;
+        return row;
+      });
   reporter.EchoText(Stat(build.kind).console_progress);
   reporter.EchoText(std::string(build.tenths.Count(), '.'));
   reporter.EchoText(" Done\n");

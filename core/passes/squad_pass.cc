@@ -99,6 +99,7 @@ void CollectSquadList(ConsoleState& state, StatKind kind) {
   ScanDots dots(reporter);
   // The texts are made for the rows that stay, once the list is known.
   Candidates candidates(top_x);
+  candidates.Reserve(squads.Count());
   for (size_t place = 0; place < squads.Count(); ++place) {
     const SquadRecord& squad = squads.At(place);
     if (!IsConsoleSquadCandidate(kind, squad, bounds)) continue;
@@ -108,17 +109,17 @@ void CollectSquadList(ConsoleState& state, StatKind kind) {
       candidates.Add(value, slot, static_cast<uint32_t>(place));
     dots.After(slot, size, 100);
   }
-  // Offered best first, the rows rank in the list as they did among the candidates.
-  for (const Candidates::Offer& offer : candidates.Best()) {
+  list.TakeCandidates(std::move(candidates), [&squads, kind, message = MessageBuffer()](
+                                                  const Candidates::Offer& offer) mutable {
     const SquadRecord& squad = squads.At(offer.source);
     RankedEntry entry;
     entry.Name = squad.Name;
-    ComposeConsoleSquadText(kind, squad, offer.value, reporter.Message());
-    entry.ValueText = ShortText(reporter.Message().Text());
-    reporter.ClearMessage();
+    ComposeConsoleSquadText(kind, squad, offer.value, message);
+    entry.ValueText = ShortText(message.Text());
+    message.Clear();
     entry.Value = offer.value;
-    list.InsertRanked(entry, top_x);
-  }
+    return entry;
+  });
   reporter.EchoText(" Done\n");
 }
 

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "core/base/large_allocator.h"
 
 namespace zs {
 
@@ -22,6 +25,11 @@ class Candidates {
 
   explicit Candidates(uint32_t top_x) : top_x_(top_x) {}
 
+  // Makes room for the offers of a walk over `walk_size` entries.
+  void Reserve(size_t walk_size) {
+    offers_.reserve(std::min<uint64_t>(walk_size, 2 * uint64_t{top_x_} + 64));
+  }
+
   bool MayEnter(double value, uint32_t slot) const {
     return top_x_ != 0 &&
            (!full_ || value > bar_.value || (value == bar_.value && slot < bar_.slot));
@@ -30,8 +38,13 @@ class Candidates {
     offers_.push_back(Offer{value, slot, source});
     if (offers_.size() >= 2 * uint64_t{top_x_} + 64) Pick();
   }
+  // How many offers are kept.
+  size_t Kept() {
+    Pick();
+    return offers_.size();
+  }
   // The kept offers, best first.
-  const std::vector<Offer>& Best() {
+  const LargeVector<Offer>& Best() {
     Pick();
     std::sort(offers_.begin(), offers_.end(), Above);
     return offers_;
@@ -51,7 +64,7 @@ class Candidates {
   }
 
   uint32_t top_x_;
-  std::vector<Offer> offers_;
+  LargeVector<Offer> offers_;
   bool full_ = false;
   Offer bar_{};
 };

@@ -47,7 +47,25 @@ void TopList::SiftDown(size_t index) {
   heap_[index] = moving;
 }
 
+void TopList::TakeCandidates(Candidates candidates, RowMaker make_row) {
+  ClearTopList();
+  taken_count_ = candidates.Kept();
+  taken_.emplace(std::move(candidates));
+  make_row_ = std::move(make_row);
+  holds_taken_ = true;
+  ranked_stale_ = true;
+}
+
 const std::vector<uint32_t>& TopList::Ranked() const {
+  if (ranked_stale_ && taken_) {
+    for (const Candidates::Offer& offer : taken_->Best()) {
+      ranked_.push_back(static_cast<uint32_t>(rows_.size()));
+      rows_.push_back(make_row_(offer));
+    }
+    taken_.reset();
+    make_row_ = nullptr;
+    ranked_stale_ = false;
+  }
   if (ranked_stale_) {
     std::vector<Place> places = heap_;
     std::sort(places.begin(), places.end(), Above);

@@ -6,14 +6,21 @@
 // its texts are even made. The rows are kept in a heap with the last row on top, so an entry
 // costs a logarithmic step whatever the order of the values and however long the list; the
 // ranking is worked out when the rows are first looked at after entries were offered.
+//
+// A list can also take gathered Candidates whole (TakeCandidates): then the rows are ranked and
+// their texts made only when they are first looked at, so a list that no report writes costs no
+// more than gathering it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "core/db/records.h"
+#include "core/stats/candidates.h"
 
 namespace zs {
 
@@ -44,8 +51,16 @@ class TopList {
     return heap_.size() < top_x || value > heap_.front().value;
   }
 
-  // Offers the entry; it takes its ranked place or is dropped.
+  // Offers the entry; it takes its ranked place or is dropped. Not for a list holding taken
+  // candidates: clear it first.
   void InsertRanked(const RankedEntry& entry, uint32_t top_x);
+
+  // Makes the row of a kept candidate.
+  using RowMaker = std::function<RankedEntry(const Candidates::Offer&)>;
+  // Replaces the rows by the best of `candidates`, ranked as Candidates ranks them; `make_row`
+  // is called once for each of them when the rows are first looked at, and must stay valid
+  // until then.
+  void TakeCandidates(Candidates candidates, RowMaker make_row);
 
   // Drops every row.
   void ClearTopList() {
@@ -54,9 +69,12 @@ class TopList {
     ranked_.clear();
     ranked_stale_ = false;
     next_arrival_ = 0;
+    taken_.reset();
+    make_row_ = nullptr;
+    holds_taken_ = false;
   }
 
-  size_t Count() const { return heap_.size(); }
+  size_t Count() const { return holds_taken_ ? taken_count_ : heap_.size(); }
 
   class Iterator {
    public:
@@ -95,14 +113,20 @@ class TopList {
   const std::vector<uint32_t>& Ranked() const;
 
   // The rows stay where they were stored; a row pushed out of a full list leaves its place to
-  // the newcomer. `heap_` is a heap of the listed rows with the last-ranked on top.
-  std::vector<RankedEntry> rows_;
+  // the newcomer. `heap_` is a heap of the listed rows with the last-ranked on top. Rows of
+  // taken candidates are made on the first look, so they too are a cache.
+  mutable std::vector<RankedEntry> rows_;
   std::vector<Place> heap_;
   uint64_t next_arrival_ = 0;
   // The listed rows best first, worked out again on the first look after a change: a cache of
   // what the heap holds, not state of its own.
   mutable std::vector<uint32_t> ranked_;
   mutable bool ranked_stale_ = false;
+  // Taken candidates, kept until their rows are made.
+  bool holds_taken_ = false;
+  size_t taken_count_ = 0;
+  mutable std::optional<Candidates> taken_;
+  mutable RowMaker make_row_;
 };
 
 }  // namespace zs

@@ -125,5 +125,41 @@ TEST(TopListTest, ClearEmptiesAndTheListFillsAgainInOfferOrder) {
   EXPECT_EQ(Rows(list), Model({{"x", 1}, {"y", 1}}, 2));
 }
 
+TEST(TopListTest, TakenCandidatesRankLikeOffersAndMakeTheirRowsOnceOnFirstLook) {
+  std::mt19937 random(1999);
+  std::uniform_int_distribution<int> few_values(0, 9);
+  std::vector<double> values(500);
+  for (double& v : values) v = few_values(random);
+  const auto offers = Offers(values);
+  for (uint32_t top_x : {0u, 1u, 30u, 4294967295u}) {
+    SCOPED_TRACE(::testing::Message() << "top_x " << top_x);
+    // Offered in a scrambled order: ties rank by slot, the offer's place in `offers`.
+    std::vector<uint32_t> order(offers.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), random);
+    Candidates candidates(top_x);
+    for (uint32_t i : order)
+      if (candidates.MayEnter(values[i], i)) candidates.Add(values[i], i, i);
+
+    TopList list;
+    list.InsertRanked(Entry("stale", 100), 5);
+    int made = 0;
+    list.TakeCandidates(std::move(candidates), [&](const Candidates::Offer& offer) {
+      ++made;
+      return Entry(offers[offer.source].first, offer.value);
+    });
+    EXPECT_EQ(list.Count(), std::min<size_t>(top_x, offers.size()));
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(Rows(list), Model(offers, top_x));
+    EXPECT_EQ(Rows(list), Model(offers, top_x));
+    EXPECT_EQ(made, static_cast<int>(list.Count()));
+
+    list.ClearTopList();
+    EXPECT_EQ(list.Count(), 0u);
+    list.InsertRanked(Entry("again", 1), 2);
+    EXPECT_EQ(Rows(list), Model({{"again", 1}}, 2));
+  }
+}
+
 }  // namespace
 }  // namespace zs
