@@ -1,6 +1,6 @@
 #include "core/base/message_buffer.h"
 
-#include <cinttypes>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -15,26 +15,30 @@ MessageBuffer& MessageBuffer::operator<<(std::string_view text) {
   return *this;
 }
 
+// std::to_chars rounds exactly as the C library's "%.*f" does, several times faster: the
+// reports format millions of values.
 MessageBuffer& MessageBuffer::operator<<(double value) {
   char digits[400];
+  const std::to_chars_result fixed =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, digits_);
+  if (fixed.ec == std::errc()) return *this << std::string_view(digits, fixed.ptr - digits);
   std::snprintf(digits, sizeof digits, "%.*f", digits_, value);
   return *this << std::string_view(digits);
 }
 
 MessageBuffer& MessageBuffer::AppendUnsigned(uint64_t value) {
   char digits[24];
-  std::snprintf(digits, sizeof digits, "%" PRIu64, value);
-  return *this << std::string_view(digits);
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  return *this << std::string_view(digits, end - digits);
 }
 
 MessageBuffer& MessageBuffer::AppendSigned(int64_t value) {
   char digits[24];
-  std::snprintf(digits, sizeof digits, "%" PRId64, value);
-  return *this << std::string_view(digits);
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  return *this << std::string_view(digits, end - digits);
 }
 
 void MessageBuffer::Clear() {
-  std::memset(text_, 0, sizeof text_);
   size_ = 0;
   digits_ = 0;
   truncated_ = false;

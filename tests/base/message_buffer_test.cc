@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace zs {
 namespace {
@@ -31,6 +36,32 @@ TEST(MessageBufferTest, DropsWhatGoesBeyond255CharactersUntilCleared) {
   EXPECT_FALSE(m.Truncated());
   m << "x" << 1.5;
   EXPECT_EQ(m.Text(), "x2") << "Clear restores whole numbers";
+}
+
+// Stored reports hold values as the C library's "%.*f" printed them, ties and all.
+TEST(MessageBufferTest, FixedPointRoundsAsTheCLibraryDoes) {
+  std::mt19937_64 random(42);
+  std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, 0.125, 0.375, 0.0005, 0.0015, 1e300,
+                                -1e-300, 65535.0, 1000005.0, 4294967295.0, 18446744073709551616.0};
+  for (int i = 0; i < 20000; ++i) {
+    const uint64_t bits = random();
+    values.push_back(static_cast<double>(bits % 100000) / static_cast<double>(1 + (bits >> 40) % 5000));
+    values.push_back(static_cast<double>(bits % 100000) / 8.0);  // exact ties at two digits
+    double any;
+    std::memcpy(&any, &bits, sizeof any);
+    if (std::isfinite(any)) values.push_back(any);
+  }
+  for (double value : values) {
+    for (int digits = 0; digits <= 3; ++digits) {
+      char expected[400];
+      std::snprintf(expected, sizeof expected, "%.*f", digits, value);
+      MessageBuffer m;
+      m.SetDigits(digits);
+      m << value;
+      const std::string_view want = std::string_view(expected).substr(0, MessageBuffer::kCapacity);
+      ASSERT_EQ(m.Text(), want) << "value " << value << ", " << digits << " digits";
+    }
+  }
 }
 
 }  // namespace
