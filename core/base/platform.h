@@ -25,9 +25,14 @@ std::FILE* OpenInputFile(const std::string& path, InputOpen& result, int* error 
 // The system's text for an error number, or "not a regular file" for 0.
 std::string ErrorText(int error);
 
-// Creates or empties `path` for binary writing without waiting: a FIFO without a reader cannot be
-// opened. nullptr when it cannot be opened.
+// Creates or opens `path` for binary writing from its start, without waiting: a FIFO without a
+// reader cannot be opened. nullptr when it cannot be opened. An existing file keeps its bytes
+// until CutAtPosition: emptying it first would make the file system write back and free its
+// blocks, which on a rerun over thousands of pages cost more than writing them.
 std::FILE* CreateOutputFile(const std::string& path);
+// Ends a regular file at the position reached by what was written to it; false when that fails.
+// Other files (devices, FIFOs) are left alone. The stream must be flushed.
+bool CutAtPosition(std::FILE* file);
 
 // Fills `local` with the moment (seconds since 1970 UTC) in local time, honouring the TZ
 // variable; false, with `local` unspecified, when the moment has no local time.

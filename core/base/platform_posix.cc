@@ -53,13 +53,23 @@ std::FILE* OpenInputFile(const std::string& path, InputOpen& result, int* error)
 }
 
 std::FILE* CreateOutputFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   // Writes wait as they always do, once the file is open.
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::FILE* file = fdopen(fd, "wb");
   if (file == nullptr) close(fd);
   return file;
+}
+
+bool CutAtPosition(std::FILE* file) {
+  const int fd = fileno(file);
+  struct stat info;
+  if (fstat(fd, &info) != 0) return false;
+  if (!S_ISREG(info.st_mode)) return true;
+  // The system's position counts the bytes that were written, whatever the stream believes.
+  const off_t end = lseek(fd, 0, SEEK_CUR);
+  return end >= 0 && (end == info.st_size || ftruncate(fd, end) == 0);
 }
 
 bool LocalTimeOf(int64_t seconds, std::tm& local) {

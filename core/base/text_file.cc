@@ -14,6 +14,7 @@ bool TextFile::Create(const std::string& path) {
   error_ = 0;
   file_ = CreateOutputFile(path);
   if (file_ == nullptr) error_ = errno;
+  created_ = file_ != nullptr;
   return file_ != nullptr;
 }
 
@@ -27,9 +28,24 @@ void TextFile::Adopt(std::FILE* file) {
   failed_ = false;
   error_ = 0;
   file_ = file;
+  created_ = false;
+}
+
+namespace {
+
+constexpr size_t kDrainAt = size_t{64} << 10;
+
+}  // namespace
+
+void TextFile::Drain() {
+  if (file_ != nullptr && !pending_.empty() &&
+      std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size())
+    Fail();
+  pending_.clear();
 }
 
 void TextFile::Flush() {
+  Drain();
   if (file_ != nullptr && std::fflush(file_) != 0) Fail();
 }
 
@@ -38,18 +54,22 @@ void TextFile::Write(std::string_view text) {
   size_t start = 0;
   while (start < text.size()) {
     const size_t lf = text.find('\n', start);
-    const size_t stop = lf == std::string_view::npos ? text.size() : lf;
-    if (stop > start && std::fwrite(text.data() + start, 1, stop - start, file_) != stop - start)
-      Fail();
-    if (lf == std::string_view::npos) break;
-    if (std::fwrite("\r\n", 1, 2, file_) != 2) Fail();
+    if (lf == std::string_view::npos) {
+      pending_.append(text.substr(start));
+      break;
+    }
+    pending_.append(text.substr(start, lf - start));
+    pending_.append("\r\n");
     start = lf + 1;
   }
+  if (pending_.size() >= kDrainAt) Drain();
 }
 
 bool TextFile::Close() {
   if (file_ == nullptr) return true;
+  Drain();
   if (std::fflush(file_) != 0 || std::ferror(file_)) Fail();
+  if (created_ && !CutAtPosition(file_)) Fail();
   if (std::fclose(file_) != 0) Fail();
   file_ = nullptr;
   return !failed_;

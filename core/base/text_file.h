@@ -1,6 +1,6 @@
 // A text file that the programs create or replace: every "\n" written becomes CR LF. Close()
 // tells whether everything written reached the file, so that a full disk is never taken for
-// success.
+// success. What is written gathers in the object and reaches the C library in large pieces.
 #pragma once
 
 #include <cstdio>
@@ -16,7 +16,7 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  // Creates the file, or empties it if it exists. False when that fails.
+  // Creates the file, or replaces what it holds if it exists. False when that fails.
   bool Create(const std::string& path);
   // Takes over a file opened for writing elsewhere.
   void Adopt(std::FILE* file);
@@ -32,8 +32,12 @@ class TextFile {
 
  private:
   void Fail();
+  // Hands the gathered text to the C library.
+  void Drain();
 
   std::FILE* file_ = nullptr;
+  bool created_ = false;  // by Create, so Close cuts off what the file held before
+  std::string pending_;  // written, with CR LF in place, not yet handed on
   bool failed_ = false;
   int error_ = 0;
 };

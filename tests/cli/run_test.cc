@@ -585,6 +585,31 @@ TEST(TallyhawkRunTest, SuccessfulRunAfterAFailureKeepsTheErrorFileAndLogsOnlyIts
   EXPECT_EQ(ReadFile(dir / "tallyhawk.err"), error);
 }
 
+// Operators rerun over the same folder: every report must then hold the new text alone, not
+// the tail of a longer one from before.
+TEST(TallyhawkRunTest, RerunOverLongerReportsLeavesOnlyTheNewText) {
+  const std::string settings = "[Output]\nText=1\nHTML=1\nHTMLGroup=1\n";
+  TempDir fresh;
+  WriteSmallZone(fresh, settings);
+  ASSERT_EQ(Tallyhawk(fresh, {}).status, 0);
+  const std::set<std::string> written = Listing(fresh);
+  ASSERT_TRUE(written.count("PilotStats3.html") && written.count("Usage.txt"));
+
+  TempDir again;
+  WriteSmallZone(again, settings);
+  std::vector<std::string> reports;
+  for (const std::string& name : written)
+    if (!FileExists(again / name) && name != "zoneinfo.txt" && name.rfind("tallyhawk.", 0) != 0)
+      reports.push_back(name);
+  ASSERT_GE(reports.size(), 10u);
+  for (const std::string& name : reports)
+    WriteFile(again / name, std::string(100000, 'Z') + "\n");
+  ASSERT_EQ(Tallyhawk(again, {}).status, 0);
+  EXPECT_EQ(Listing(again), written);
+  for (const std::string& name : written)
+    EXPECT_TRUE(ReadFile(again / name) == ReadFile(fresh / name)) << name;
+}
+
 TEST(TallyhawkRunTest, SubdirectoriesFollowTheZoneMap) {
   const std::string map =
       "// 9:Commented\r\n"
