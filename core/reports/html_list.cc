@@ -1,5 +1,7 @@
 #include "core/reports/html_list.h"
 
+#include <charconv>
+
 #include "core/base/string_printf.h"
 #include "core/reports/html_escape.h"
 
@@ -14,11 +16,21 @@ void WriteListTable(const ReportContext& report, const TopList& list, StatSubjec
                     : "<TR><TH>RANK</TH><TH>NAME</TH><TH>VALUE</TH></TR>\n");
   const uint64_t n = list.Count();
   uint64_t k = 0;
+  std::string line;
   for (const RankedEntry& row : list) {
     ++k;
-    std::string line = "<TR><TD>" + std::to_string(k) + "</TD><TD>" + EscapeHtml(row.Name.view());
-    if (pilots) line += "</TD><TD>" + EscapeHtml(row.Squad.view());
-    line += "</TD><TD>" + std::string(row.ValueText.view()) + "</TD></TR>\n";
+    char rank[24];
+    line.assign("<TR><TD>");
+    line.append(rank, std::to_chars(rank, rank + sizeof rank, k).ptr);
+    line.append("</TD><TD>");
+    AppendEscapedHtml(row.Name.view(), line);
+    if (pilots) {
+      line.append("</TD><TD>");
+      AppendEscapedHtml(row.Squad.view(), line);
+    }
+    line.append("</TD><TD>");
+    line.append(row.ValueText.view());
+    line.append("</TD></TR>\n");
     file.Write(line);
     RowProgress(report, k, n);
   }
