@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/db/dialog_loaders.h"
@@ -86,46 +87,82 @@ void AggregateSquads(ConsoleState& state) {
   state.reporter.EchoText(" Done\n");
 }
 
-void CollectSquadList(ConsoleState& state, StatKind kind) {
-  RunReporter& reporter = state.reporter;
-  reporter.EchoText(Stat(kind).console_progress);
-  TopList& list = state.top_list;
-  list.ClearTopList();
-  const uint32_t top_x = state.settings.General.TopX;
+namespace {
+
+// One squad list being built, with the dots that a walk for it alone would echo.
+struct SquadListBuild {
+  StatKind kind;
+  Candidates candidates;
+  TenthsReached tenths;
+};
+
+// Walks the aggregated squads once for every list of `builds`; the texts are made for the rows
+// that stay, when the list is taken.
+void WalkSquadLists(ConsoleState& state, std::span<SquadListBuild> builds) {
   const SquadBounds bounds{state.settings.Squad.MinMembers, state.settings.General.MinKills};
   IdTable<SquadRecord>& squads = state.tables.Squads;
   squads.Settle();
-  const uint64_t size = squads.Size();
-  ScanDots dots(reporter);
-  // The texts are made for the rows that stay, once the list is known.
-  Candidates candidates(top_x);
-  candidates.Reserve(squads.Count());
-  for (size_t place = 0; place < squads.Count(); ++place) {
+  const size_t count = squads.Count();
+  SlotShare share(squads.Size(), 100);
+  for (SquadListBuild& build : builds) build.candidates.Reserve(count);
+  for (size_t place = 0; place < count; ++place) {
     const SquadRecord& squad = squads.At(place);
-    if (!IsConsoleSquadCandidate(kind, squad, bounds)) continue;
-    const double value = ConsoleSquadValue(kind, squad);
     const uint32_t slot = squads.IdAt(place);
-    if (candidates.MayEnter(value, slot))
-      candidates.Add(value, slot, static_cast<uint32_t>(place));
-    dots.After(slot, size, 100);
+    const uint64_t percent = share.At(slot);
+    for (SquadListBuild& build : builds) {
+      if (!IsConsoleSquadCandidate(build.kind, squad, bounds)) continue;
+      const double value = ConsoleSquadValue(build.kind, squad);
+      if (build.candidates.MayEnter(value, slot))
+        build.candidates.Add(value, slot, static_cast<uint32_t>(place));
+      build.tenths.Add(percent);
+    }
   }
-  list.TakeCandidates(std::move(candidates), [&squads, kind, message = MessageBuffer()](
-                                                  const Candidates::Offer& offer) mutable {
-    const SquadRecord& squad = squads.At(offer.source);
-    RankedEntry entry;
-    entry.Name = squad.Name;
-    ComposeConsoleSquadText(kind, squad, offer.value, message);
-    entry.ValueText = ShortText(message.Text());
-    message.Clear();
-    entry.Value = offer.value;
-    return entry;
-  });
+}
+
+// The list's progress line, as if it had been echoed during its own walk; the kept candidates
+// become state.top_list, their rows made when a report first reads them.
+void TakeSquadList(ConsoleState& state, SquadListBuild& build) {
+  RunReporter& reporter = state.reporter;
+  const IdTable<SquadRecord>& squads = state.tables.Squads;
+  const StatKind kind = build.kind;
+  state.top_list.TakeCandidates(
+      std::move(build.candidates),
+      [&squads, kind, message = MessageBuffer()](const Candidates::Offer& offer) mutable {
+        const SquadRecord& squad = squads.At(offer.source);
+        RankedEntry entry;
+        entry.Name = squad.Name;
+        ComposeConsoleSquadText(kind, squad, offer.value, message);
+        entry.ValueText = ShortText(message.Text());
+        message.Clear();
+        entry.Value = offer.value;
+        return entry;
+      });
+  reporter.EchoText(Stat(kind).console_progress);
+  reporter.EchoText(std::string(build.tenths.Count(), '.'));
   reporter.EchoText(" Done\n");
 }
 
+}  // namespace
+
+void CollectSquadList(ConsoleState& state, StatKind kind) {
+  SquadListBuild build{kind, Candidates(state.settings.General.TopX), TenthsReached()};
+  WalkSquadLists(state, std::span<SquadListBuild>(&build, 1));
+  TakeSquadList(state, build);
+}
+
 void RunSquadPass(ConsoleState& state) {
-  RunListPass(state, StatSubject::kSquad, kConsoleSquadOrder, [&] { AggregateSquads(state); },
-              [&](StatKind kind) { CollectSquadList(state, kind); });
+  std::vector<SquadListBuild> builds;
+  for (StatKind kind : kConsoleSquadOrder)
+    if (Stat(kind).enabled(state.settings)) builds.push_back(
+          SquadListBuild{kind, Candidates(state.settings.General.TopX), TenthsReached()});
+  size_t next = 0;
+  RunListPass(
+      state, StatSubject::kSquad, kConsoleSquadOrder,
+      [&] {
+        AggregateSquads(state);
+        WalkSquadLists(state, builds);
+      },
+      [&](StatKind) { TakeSquadList(state, builds[next++]); });
 }
 
 }  // namespace console
