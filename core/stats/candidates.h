@@ -46,7 +46,7 @@ class Candidates {
   // The kept offers, best first.
   const LargeVector<Offer>& Best() {
     Pick();
-    std::sort(offers_.begin(), offers_.end(), Above);
+    std::sort(offers_.begin(), offers_.end(), AboveOrder());
     return offers_;
   }
 
@@ -54,10 +54,15 @@ class Candidates {
   static bool Above(const Offer& a, const Offer& b) {
     return a.value > b.value || (a.value == b.value && a.slot < b.slot);
   }
+  // As a type, so that the sorts compile the comparison in instead of calling it.
+  struct AboveOrder {
+    bool operator()(const Offer& a, const Offer& b) const { return Above(a, b); }
+  };
   void Pick() {
     if (top_x_ == 0) offers_.clear();
     if (offers_.size() < top_x_ || offers_.empty()) return;
-    std::nth_element(offers_.begin(), offers_.begin() + (top_x_ - 1), offers_.end(), Above);
+    std::nth_element(offers_.begin(), offers_.begin() + (top_x_ - 1), offers_.end(),
+                     AboveOrder());
     offers_.resize(top_x_);
     bar_ = offers_.back();
     full_ = true;

@@ -17,13 +17,71 @@ struct SquadBounds {
 };
 
 // (100 × max(K − D, 0) + 10 × KP) / (K + 100), in double precision.
-double SquadRating(const SquadRecord& squad);
+inline double SquadRating(const SquadRecord& s) {
+  const uint64_t surplus = s.TotalKills > s.TotalDeaths ? s.TotalKills - s.TotalDeaths : 0;
+  return (100.0 * static_cast<double>(surplus) + 10.0 * s.TotalKillPoints) /
+         (static_cast<double>(s.TotalKills) + 100.0);
+}
 
-// The sort value; the dialog program sorts the rating by its whole part.
-double ConsoleSquadValue(StatKind kind, const SquadRecord& squad);
+namespace squad_stats_detail {
+
+// A deathless squad ranks above every ratio, and by kills.
+constexpr double kDeathlessBonus = 1000000;
+
+inline double Points(const SquadRecord& s) { return s.TotalFlagPoints + s.TotalKillPoints; }
+
+inline bool Divides(StatKind kind) {
+  return kind == StatKind::SquadAvgPoints || kind == StatKind::SquadAvgKill ||
+         kind == StatKind::SquadRatio || kind == StatKind::SquadRating;
+}
+
+}  // namespace squad_stats_detail
+
+// The sort value; the dialog program sorts the rating by its whole part. The console program's
+// value and rule are inline: its pass asks them of every squad for every list and score ID.
+inline double ConsoleSquadValue(StatKind kind, const SquadRecord& s) {
+  using squad_stats_detail::Points;
+  switch (kind) {
+    case StatKind::SquadTotalPoints:
+      return Points(s);
+    case StatKind::SquadAvgPoints:
+      return Points(s) / s.MemberCount;
+    case StatKind::SquadAvgKill:
+      return s.TotalKillPoints / static_cast<double>(s.TotalKills);
+    case StatKind::SquadWins:
+      return static_cast<double>(s.TotalKills);
+    case StatKind::SquadLosses:
+      return static_cast<double>(s.TotalDeaths);
+    case StatKind::SquadRatio:
+      if (s.TotalDeaths == 0)
+        return static_cast<double>(s.TotalKills) + squad_stats_detail::kDeathlessBonus;
+      return static_cast<double>(s.TotalKills) / static_cast<double>(s.TotalDeaths);
+    case StatKind::SquadRating:
+      return SquadRating(s);
+    case StatKind::SquadMembers:
+      return s.MemberCount;
+    // Pilot statistics are not a squad's.
+    case StatKind::PilotTotalPoints:
+    case StatKind::PilotKillPoints:
+    case StatKind::PilotFlagPoints:
+    case StatKind::PilotAvgKill:
+    case StatKind::PilotWins:
+    case StatKind::PilotLosses:
+    case StatKind::PilotRatio:
+    case StatKind::PilotRating:
+      return 0;
+  }
+  return 0;
+}
 double DialogSquadValue(StatKind kind, const SquadRecord& squad);
 
-bool IsConsoleSquadCandidate(StatKind kind, const SquadRecord& squad, SquadBounds bounds);
+inline bool IsConsoleSquadCandidate(StatKind kind, const SquadRecord& s, SquadBounds bounds) {
+  if (kind == StatKind::SquadMembers) return true;
+  if (s.MemberCount < bounds.min_members) return false;
+  if (squad_stats_detail::Divides(kind))
+    return s.TotalKills >= 1 && s.TotalKills >= bounds.min_kills;
+  return true;
+}
 bool IsDialogSquadCandidate(StatKind kind, const SquadRecord& squad, SquadBounds bounds);
 
 // Composes the console program's value text in `message` (which is left with 0 digits).
