@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/db/dialog_loaders.h"
@@ -20,7 +21,30 @@ struct PilotListBuild {
   StatKind kind;
   Candidates candidates;
   TenthsReached tenths;
+  size_t order_place = OrderPlace(kind);  // in kConsolePilotOrder
+
+  static size_t OrderPlace(StatKind kind) {
+    return static_cast<size_t>(
+        std::find(kConsolePilotOrder.begin(), kConsolePilotOrder.end(), kind) -
+        kConsolePilotOrder.begin());
+  }
 };
+
+// What every pilot list makes of one record, by the list's place in kConsolePilotOrder. Worked
+// out with each kind compiled in: offering a record to eight lists then takes no branch on
+// the kind, which a walk over millions of records would otherwise wait for.
+struct PilotOffers {
+  bool candidate[kConsolePilotOrder.size()];
+  double value[kConsolePilotOrder.size()];
+};
+
+template <size_t... I>
+void OfferToEveryList(const ScoreRecord& score, uint32_t min_kills, PilotOffers& offers,
+                      std::index_sequence<I...>) {
+  ((offers.candidate[I] = IsConsolePilotCandidate(kConsolePilotOrder[I], score, min_kills),
+    offers.value[I] = offers.candidate[I] ? ConsolePilotValue(kConsolePilotOrder[I], score) : 0),
+   ...);
+}
 
 // Walks the records of state.CurrentScoreID once for every list of `builds`. An entry is offered
 // with its value alone; the texts are made for the rows that stay, when the list is taken.
@@ -30,35 +54,28 @@ void WalkPilotLists(ConsoleState& state, std::span<PilotListBuild> builds) {
   const IdPlaces<PilotRecord>& pilots = state.PilotPlaces();
   const std::span<const ScoreRecord> scores = state.ScoresOf(state.CurrentScoreID);
   SlotShare share(size, 100);
-  // What each list makes of the record, worked out before its pilot is looked up: most records
-  // neither enter a list nor bring a new dot, and then the look-up is not needed.
-  struct Offer {
-    bool candidate;
-    double value;
-  };
-  std::vector<Offer> offers(builds.size());
   for (PilotListBuild& build : builds) build.candidates.Reserve(scores.size());
+  PilotOffers offers;
   for (size_t i = 0; i < scores.size(); ++i) {
     const ScoreRecord& score = scores[i];
     // The slot of a score record is its record number.
     const uint64_t percent = share.At(score.RecordNumber);
+    OfferToEveryList(score, min_kills, offers,
+                     std::make_index_sequence<kConsolePilotOrder.size()>());
+    // Most records neither enter a list nor bring a new dot: then the pilot is not looked up.
     bool wanted = false;
-    for (size_t b = 0; b < builds.size(); ++b) {
-      PilotListBuild& build = builds[b];
-      Offer& offer = offers[b];
-      offer.candidate = IsConsolePilotCandidate(build.kind, score, min_kills);
-      if (!offer.candidate) continue;
-      offer.value = ConsolePilotValue(build.kind, score);
-      wanted = wanted || build.candidates.MayEnter(offer.value, score.RecordNumber) ||
-               build.tenths.IsNew(percent);
+    for (const PilotListBuild& build : builds) {
+      const size_t k = build.order_place;
+      wanted = wanted || (offers.candidate[k] &&
+                          (build.candidates.MayEnter(offers.value[k], score.RecordNumber) ||
+                           build.tenths.IsNew(percent)));
     }
     if (!wanted || pilots.Find(score.UserID) == IdTable<PilotRecord>::kNotFound) continue;
-    for (size_t b = 0; b < builds.size(); ++b) {
-      PilotListBuild& build = builds[b];
-      const Offer& offer = offers[b];
-      if (!offer.candidate) continue;
-      if (build.candidates.MayEnter(offer.value, score.RecordNumber))
-        build.candidates.Add(offer.value, score.RecordNumber, static_cast<uint32_t>(i));
+    for (PilotListBuild& build : builds) {
+      const size_t k = build.order_place;
+      if (!offers.candidate[k]) continue;
+      if (build.candidates.MayEnter(offers.value[k], score.RecordNumber))
+        build.candidates.Add(offers.value[k], score.RecordNumber, static_cast<uint32_t>(i));
       build.tenths.Add(percent);
     }
   }

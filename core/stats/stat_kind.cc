@@ -74,23 +74,4 @@ const StatInfo kStats[] = {
 
 const StatInfo& Stat(StatKind kind) { return kStats[static_cast<int>(kind)]; }
 
-using K = StatKind;
-
-const StatOrder kConsolePilotOrder = {K::PilotTotalPoints, K::PilotFlagPoints, K::PilotKillPoints,
-                                      K::PilotAvgKill,     K::PilotWins,       K::PilotLosses,
-                                      K::PilotRatio,       K::PilotRating};
-const StatOrder kDialogPilotOrder = {K::PilotTotalPoints, K::PilotKillPoints, K::PilotFlagPoints,
-                                     K::PilotWins,        K::PilotLosses,     K::PilotRatio,
-                                     K::PilotAvgKill,     K::PilotRating};
-const StatOrder kConsoleSquadOrder = {K::SquadTotalPoints, K::SquadAvgPoints, K::SquadAvgKill,
-                                      K::SquadWins,        K::SquadLosses,    K::SquadRatio,
-                                      K::SquadRating,      K::SquadMembers};
-const StatOrder kDialogSquadOrder = {K::SquadTotalPoints, K::SquadAvgPoints, K::SquadWins,
-                                     K::SquadLosses,      K::SquadRatio,     K::SquadAvgKill,
-                                     K::SquadRating,      K::SquadMembers};
-const StatOrder kConsolePilotIndexOrder = kDialogPilotOrder;
-const StatOrder kDialogPilotIndexOrder = kDialogPilotOrder;
-const StatOrder kConsoleSquadIndexOrder = kConsoleSquadOrder;
-const StatOrder kDialogSquadIndexOrder = kDialogSquadOrder;
-
 }  // namespace zs

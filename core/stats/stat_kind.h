@@ -51,13 +51,25 @@ using StatOrder = std::array<StatKind, 8>;
 
 // The order in which each program builds its lists (and writes the grouped sections), and the
 // order of the grouped pages' index links.
-extern const StatOrder kConsolePilotOrder;
-extern const StatOrder kDialogPilotOrder;
-extern const StatOrder kConsoleSquadOrder;
-extern const StatOrder kDialogSquadOrder;
-extern const StatOrder kConsolePilotIndexOrder;
-extern const StatOrder kDialogPilotIndexOrder;
-extern const StatOrder kConsoleSquadIndexOrder;
-extern const StatOrder kDialogSquadIndexOrder;
+inline constexpr StatOrder kConsolePilotOrder = {
+    StatKind::PilotTotalPoints, StatKind::PilotFlagPoints, StatKind::PilotKillPoints,
+    StatKind::PilotAvgKill,     StatKind::PilotWins,       StatKind::PilotLosses,
+    StatKind::PilotRatio,       StatKind::PilotRating};
+inline constexpr StatOrder kDialogPilotOrder = {
+    StatKind::PilotTotalPoints, StatKind::PilotKillPoints, StatKind::PilotFlagPoints,
+    StatKind::PilotWins,        StatKind::PilotLosses,     StatKind::PilotRatio,
+    StatKind::PilotAvgKill,     StatKind::PilotRating};
+inline constexpr StatOrder kConsoleSquadOrder = {
+    StatKind::SquadTotalPoints, StatKind::SquadAvgPoints, StatKind::SquadAvgKill,
+    StatKind::SquadWins,        StatKind::SquadLosses,    StatKind::SquadRatio,
+    StatKind::SquadRating,      StatKind::SquadMembers};
+inline constexpr StatOrder kDialogSquadOrder = {
+    StatKind::SquadTotalPoints, StatKind::SquadAvgPoints, StatKind::SquadWins,
+    StatKind::SquadLosses,      StatKind::SquadRatio,     StatKind::SquadAvgKill,
+    StatKind::SquadRating,      StatKind::SquadMembers};
+inline constexpr StatOrder kConsolePilotIndexOrder = kDialogPilotOrder;
+inline constexpr StatOrder kDialogPilotIndexOrder = kDialogPilotOrder;
+inline constexpr StatOrder kConsoleSquadIndexOrder = kConsoleSquadOrder;
+inline constexpr StatOrder kDialogSquadIndexOrder = kDialogSquadOrder;
 
 }  // namespace zs
