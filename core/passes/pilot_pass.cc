@@ -89,17 +89,26 @@ void TakePilotList(ConsoleState& state, PilotListBuild& build) {
   const StatKind kind = build.kind;
   state.top_list.TakeCandidates(
       std::move(build.candidates),
-      [&state, scores, kind, message = MessageBuffer()](const Candidates::Offer& offer) mutable {
-        const ScoreRecord& score = scores[offer.source];
+      [&state, scores, kind, message = MessageBuffer()](
+          std::span<const Candidates::Offer> kept, size_t i) mutable {
+        // The pilot records are scattered over the table: the one wanted a few rows on is
+        // fetched while this row is made.
+        constexpr size_t kAhead = 8;
+        if (i + kAhead < kept.size()) {
+          const size_t ahead = state.PilotPlace(scores[kept[i + kAhead].source]);
+          if (ahead != IdTable<PilotRecord>::kNotFound)
+            __builtin_prefetch(&state.tables.Pilots.At(ahead));
+        }
+        const ScoreRecord& score = scores[kept[i].source];
         const PilotRecord& pilot = state.tables.Pilots.At(state.PilotPlace(score));
         RankedEntry row;
         row.Name = pilot.Name;
         if (const SquadRecord* squad = state.tables.Squads.Get(pilot.SquadID))
           row.Squad = squad->Name;
-        ComposeConsolePilotText(kind, score, offer.value, message);
+        ComposeConsolePilotText(kind, score, kept[i].value, message);
         row.ValueText = ShortText(message.Text());
         message.Clear();
-        row.Value = offer.value;
+        row.Value = kept[i].value;
         return row;
       });
   reporter.EchoText(Stat(build.kind).console_progress);

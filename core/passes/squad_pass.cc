@@ -127,7 +127,9 @@ void TakeSquadList(ConsoleState& state, SquadListBuild& build) {
   const StatKind kind = build.kind;
   state.top_list.TakeCandidates(
       std::move(build.candidates),
-      [&squads, kind, message = MessageBuffer()](const Candidates::Offer& offer) mutable {
+      [&squads, kind, message = MessageBuffer()](std::span<const Candidates::Offer> kept,
+                                                 size_t i) mutable {
+        const Candidates::Offer& offer = kept[i];
         const SquadRecord& squad = squads.At(offer.source);
         RankedEntry entry;
         entry.Name = squad.Name;

@@ -58,9 +58,12 @@ void TopList::TakeCandidates(Candidates candidates, RowMaker make_row) {
 
 const std::vector<uint32_t>& TopList::Ranked() const {
   if (ranked_stale_ && taken_) {
-    for (const Candidates::Offer& offer : taken_->Best()) {
+    rows_.reserve(taken_count_);
+    ranked_.reserve(taken_count_);
+    const std::span<const Candidates::Offer> kept(taken_->Best());
+    for (size_t i = 0; i < kept.size(); ++i) {
       ranked_.push_back(static_cast<uint32_t>(rows_.size()));
-      rows_.push_back(make_row_(offer));
+      rows_.push_back(make_row_(kept, i));
     }
     taken_.reset();
     make_row_ = nullptr;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -55,8 +56,10 @@ class TopList {
   // candidates: clear it first.
   void InsertRanked(const RankedEntry& entry, uint32_t top_x);
 
-  // Makes the row of a kept candidate.
-  using RowMaker = std::function<RankedEntry(const Candidates::Offer&)>;
+  // Makes the row of kept[i], the kept candidates being best first; the rows after it are there
+  // for a maker that fetches ahead what it will look up.
+  using RowMaker =
+      std::function<RankedEntry(std::span<const Candidates::Offer> kept, size_t i)>;
   // Replaces the rows by the best of `candidates`, ranked as Candidates ranks them; `make_row`
   // is called once for each of them when the rows are first looked at, and must stay valid
   // until then.

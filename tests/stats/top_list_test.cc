@@ -144,10 +144,11 @@ TEST(TopListTest, TakenCandidatesRankLikeOffersAndMakeTheirRowsOnceOnFirstLook) 
     TopList list;
     list.InsertRanked(Entry("stale", 100), 5);
     int made = 0;
-    list.TakeCandidates(std::move(candidates), [&](const Candidates::Offer& offer) {
-      ++made;
-      return Entry(offers[offer.source].first, offer.value);
-    });
+    list.TakeCandidates(std::move(candidates),
+                        [&](std::span<const Candidates::Offer> kept, size_t i) {
+                          ++made;
+                          return Entry(offers[kept[i].source].first, kept[i].value);
+                        });
     EXPECT_EQ(list.Count(), std::min<size_t>(top_x, offers.size()));
     EXPECT_EQ(made, 0);
     EXPECT_EQ(Rows(list), Model(offers, top_x));
