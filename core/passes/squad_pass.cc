@@ -42,12 +42,7 @@ namespace console {
 void AggregateSquads(ConsoleState& state) {
   ScoreTables& tables = state.tables;
   const ConsoleState::SquadMembers& members = state.Members();
-  for (size_t i = 0; i < tables.Squads.Count(); ++i) {
-    SquadRecord& squad = tables.Squads.At(i);
-    squad.MemberCount = 0;
-    squad.TotalKills = squad.TotalDeaths = 0;
-    squad.TotalKillPoints = squad.TotalFlagPoints = 0;
-  }
+  const size_t squad_count = tables.Squads.Count();
   state.reporter.EchoText("Compiling squad stats .");
   ScanDots dots(state.reporter);
   const uint64_t score_size = tables.Scores.Size();
@@ -57,7 +52,7 @@ void AggregateSquads(ConsoleState& state) {
   const std::span<const ScoreRecord> scores = state.ScoresOf(state.CurrentScoreID);
   // The sums gather in a small array of their own: looking up a squad for each record in
   // random order is what this walk waits for, and fewer cache lines wait less.
-  std::vector<SquadSums> sums(tables.Squads.Count());
+  std::vector<SquadSums> sums(squad_count);
   // Each record's pilot is found kAhead records early and its squad entry fetched meanwhile.
   constexpr size_t kAhead = 16;
   size_t pilot_ahead[kAhead];
@@ -79,10 +74,14 @@ void AggregateSquads(ConsoleState& state) {
     tenths.Add(share.At(score.RecordNumber));
   }
   tenths.EchoTo(dots);
-  for (size_t i = 0; i < sums.size(); ++i) sums[i].AddTo(tables.Squads.At(i));
-  // Every pilot with a squad counts as a member, whatever its scores.
-  for (size_t i = 0; i < tables.Squads.Count(); ++i)
-    tables.Squads.At(i).MemberCount = members.count[i];
+  for (size_t i = 0; i < squad_count; ++i) {
+    SquadRecord& squad = tables.Squads.At(i);
+    // Every pilot with a squad counts as a member, whatever its scores.
+    squad.MemberCount = members.count[i];
+    squad.TotalKills = squad.TotalDeaths = 0;
+    squad.TotalKillPoints = squad.TotalFlagPoints = 0;
+    sums[i].AddTo(squad);
+  }
   for (uint64_t percent : members.dot_percents) dots.AtPercent(percent);
   state.reporter.EchoText(" Done\n");
 }
