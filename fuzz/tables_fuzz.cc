@@ -1,11 +1,14 @@
-// IdTable, ScoreGroups and TopList against simple models, under operations the input chooses.
+// IdTable, ScoreGroups, TopList and Candidates against simple models, under operations the input chooses.
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "core/db/id_table.h"
 #include "core/db/score_groups.h"
+#include "core/stats/candidates.h"
 #include "core/stats/top_list.h"
 #include "fuzz/fuzz_input.h"
 
@@ -110,19 +113,59 @@ void FuzzTopList(zs::fuzz::Input& input) {
   }
 }
 
+// Candidates gathered in any order and taken whole by a TopList: the best TopX by value, ties
+// by slot, whatever was refused on the way.
+void FuzzTakenCandidates(zs::fuzz::Input& input) {
+  const uint32_t top_x = input.Byte() % 12;
+  zs::Candidates candidates(top_x);
+  std::vector<zs::Candidates::Offer> offered;
+  for (uint32_t step = 0; !input.empty() && step < 500; ++step) {
+    const double value = input.Byte() % 8;
+    const uint32_t slot = step * 2654435761u;  // distinct, in no order
+    if (candidates.MayEnter(value, slot)) candidates.Add(value, slot, step);
+    offered.push_back(zs::Candidates::Offer{value, slot, step});
+  }
+  std::sort(offered.begin(), offered.end(), [](const auto& a, const auto& b) {
+    return a.value > b.value || (a.value == b.value && a.slot < b.slot);
+  });
+  if (offered.size() > top_x) offered.resize(top_x);
+  zs::TopList list;
+  list.TakeCandidates(std::move(candidates),
+                      [](std::span<const zs::Candidates::Offer> kept, size_t i) {
+                        zs::RankedEntry row;
+                        row.Value = kept[i].value;
+                        const uint32_t source = kept[i].source;
+                        row.Squad = zs::NameText(
+                            std::string_view(reinterpret_cast<const char*>(&source), 4));
+                        return row;
+                      });
+  Check(list.Count() == offered.size());
+  size_t i = 0;
+  for (const zs::RankedEntry& row : list) {
+    uint32_t source;
+    std::copy_n(row.Squad.view().data(), 4, reinterpret_cast<char*>(&source));
+    Check(row.Value == offered[i].value && source == offered[i].source);
+    ++i;
+  }
+  Check(i == offered.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zs::fuzz::Input input(data, size);
-  switch (input.Byte() % 3) {
+  switch (input.Byte() % 4) {
     case 0:
       FuzzIdTable(input);
       break;
     case 1:
       FuzzScoreGroups(input);
       break;
-    default:
+    case 2:
       FuzzTopList(input);
+      break;
+    default:
+      FuzzTakenCandidates(input);
       break;
   }
   return 0;
