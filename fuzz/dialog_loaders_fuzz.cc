@@ -1,4 +1,5 @@
 // The dialog program's readers of squad.dat, user.dat and score.dat on arbitrary bytes.
+#include <span>
 #include <string>
 
 #include "core/db/dialog_loaders.h"
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zs::LoadSquads(squad_file, squads, host);
   zs::LoadPilots(pilot_file, pilots, squads, host);
   uint64_t seen = 0;
-  zs::ReadScoreFile(score_file, host, score_id, [&](const zs::ScoreRecord&) { ++seen; });
+  zs::ReadScoreFile(score_file, host, score_id,
+                    [&](std::span<const zs::ScoreRecord> batch) { seen += batch.size(); });
   return 0;
 }

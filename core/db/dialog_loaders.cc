@@ -1,6 +1,8 @@
 #include "core/db/dialog_loaders.h"
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "core/db/little_endian.h"
 #include "core/db/record_blocks.h"
@@ -24,10 +26,13 @@ constexpr DialogDatabase kPilotDatabase{"Rankmere: Loading Pilots ...", "Malform
                                         kPilotRecordSize};
 constexpr DialogDatabase kScoreDatabase{"", "Malformed score record", kScoreRecordSize};
 
-// Reads records until the measured length is consumed, calling take(bytes) for each and moving
-// the bar with the share of bytes consumed.
-template <typename TakeFn>
-bool ReadRecords(DatFile& file, const DialogDatabase& db, DialogHost& host, TakeFn take) {
+// Reads records until the measured length is consumed, calling take_run(bytes, count) for each
+// run of whole records that a block holds, and moving the bar with the share of bytes consumed
+// after each record (take_run never shows anything, so the bar moves as it would record by
+// record).
+template <typename TakeRunFn>
+bool ReadRecordRuns(DatFile& file, const DialogDatabase& db, DialogHost& host,
+                    TakeRunFn take_run) {
   const uint64_t length = file.Length();
   if (length == 0) return true;
   RecordBlocks records(db.record_size * kBlockRecords,
@@ -38,21 +43,34 @@ bool ReadRecords(DatFile& file, const DialogDatabase& db, DialogHost& host, Take
   int bar = 0;
   uint64_t next_change = 0;
   for (;;) {
-    const uint8_t* bytes = records.Next(db.record_size);
-    if (bytes == nullptr) {
+    // A record that starts before the measured end is read whole, or found malformed.
+    const uint64_t left = (length - offset + db.record_size - 1) / db.record_size;
+    const auto [bytes, count] = records.NextRun(db.record_size, static_cast<size_t>(
+                                                    std::min<uint64_t>(left, kBlockRecords)));
+    if (count == 0) {
       host.ShowMessage(db.malformed, "Data Error", MessageIcon::kError);
       return false;
     }
-    take(bytes);
-    offset += db.record_size;
-    if (offset >= next_change) {
-      const uint64_t percent = offset * 100 / length;
-      const int position = percent > 100 ? 100 : static_cast<int>(percent);
-      if (position != bar) host.SetBar(bar = position);
-      next_change = ((percent + 1) * length + 99) / 100;
+    take_run(bytes, count);
+    for (size_t i = 0; i < count; ++i) {
+      offset += db.record_size;
+      if (offset >= next_change) {
+        const uint64_t percent = offset * 100 / length;
+        const int position = percent > 100 ? 100 : static_cast<int>(percent);
+        if (position != bar) host.SetBar(bar = position);
+        next_change = ((percent + 1) * length + 99) / 100;
+      }
     }
     if (offset >= length) return true;
   }
+}
+
+// The same, calling take(bytes) for each record.
+template <typename TakeFn>
+bool ReadRecords(DatFile& file, const DialogDatabase& db, DialogHost& host, TakeFn take) {
+  return ReadRecordRuns(file, db, host, [&](const uint8_t* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) take(bytes + i * db.record_size);
+  });
 }
 
 template <typename TakeFn>
@@ -71,10 +89,20 @@ bool ReadScoreFile(DatFile& scores, DialogHost& host,
 }
 
 bool ReadScoreFile(DatFile& scores, DialogHost& host, uint32_t score_id,
-                   const std::function<void(const ScoreRecord&)>& take) {
-  return ReadRecords(scores, kScoreDatabase, host, [&](const uint8_t* bytes) {
-    // Most records belong to other score IDs: those are passed over before decoding.
-    if (DecodeFixed32(bytes + score_layout::kScoreId) == score_id) take(DecodeScoreRecord(bytes));
+                   const std::function<void(std::span<const ScoreRecord>)>& take) {
+  std::vector<ScoreRecord> batch(kBlockRecords);
+  return ReadRecordRuns(scores, kScoreDatabase, host, [&](const uint8_t* bytes, size_t count) {
+    // Most records belong to other score IDs: they are passed over before decoding, and without
+    // a branch, which a one-in-ten match would mispredict.
+    uint32_t matches[kBlockRecords];
+    size_t found = 0;
+    for (size_t i = 0; i < count; ++i) {
+      matches[found] = static_cast<uint32_t>(i);
+      found += DecodeFixed32(bytes + i * kScoreRecordSize + score_layout::kScoreId) == score_id;
+    }
+    for (size_t j = 0; j < found; ++j)
+      batch[j] = DecodeScoreRecord(bytes + size_t{matches[j]} * kScoreRecordSize);
+    if (found > 0) take(std::span<const ScoreRecord>(batch.data(), found));
   });
 }
 

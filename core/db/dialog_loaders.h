@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 
 #include "core/base/dialog_host.h"
 #include "core/db/id_table.h"
@@ -22,8 +23,9 @@ bool LoadPilots(DatFile& file, IdTable<PilotRecord>& pilots, IdTable<SquadRecord
 // record" for a short record.
 bool ReadScoreFile(DatFile& scores, DialogHost& host,
                    const std::function<void(const ScoreRecord&)>& take);
-// The same, calling take(record) only for the records of `score_id`.
+// The same for the records of `score_id` alone, in the order read, handed to take(records) a
+// block's worth at a time.
 bool ReadScoreFile(DatFile& scores, DialogHost& host, uint32_t score_id,
-                   const std::function<void(const ScoreRecord&)>& take);
+                   const std::function<void(std::span<const ScoreRecord>)>& take);
 
 }  // namespace zs

@@ -4,6 +4,7 @@
 // bytes are still not there (the source ended inside a record, or `size` exceeds the capacity).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,15 @@ class RecordBlocks {
     const uint8_t* bytes = block_.data() + begin_;
     begin_ += size;
     return bytes;
+  }
+  // As Next, for as many whole records of `size` bytes as the block holds, at most `most`: the
+  // first record's bytes and the count, 0 when not one whole record is there.
+  std::pair<const uint8_t*, size_t> NextRun(size_t size, size_t most) {
+    if (end_ - begin_ < size && !Refill(size)) return {nullptr, 0};
+    const size_t count = std::min((end_ - begin_) / size, most);
+    const uint8_t* bytes = block_.data() + begin_;
+    begin_ += count * size;
+    return {bytes, count};
   }
 
  private:

@@ -145,20 +145,22 @@ bool CollectPilotList(DialogState& state, DatFile& scores, StatKind kind) {
   const uint32_t score_id = state.settings.General.ScoreID;
   const uint32_t top_x = state.settings.General.TopX;
   const uint32_t min_kills = state.settings.General.MinKills;
-  return ReadScoreFile(scores, state.host, score_id, [&](const ScoreRecord& score) {
-    if (!IsDialogPilotCandidate(kind, score, min_kills)) return;
-    // The value decides before the pilot is looked up: most entries cannot enter.
-    const double value = DialogPilotValue(kind, score);
-    if (!state.top_list.WouldEnter(value, top_x)) return;
-    const PilotRecord* pilot = state.Pilots.Get(score.UserID);
-    if (pilot == nullptr) return;
-    RankedEntry entry;
-    entry.Name = pilot->Name;
-    const SquadRecord* squad = state.Squads.Get(pilot->SquadID);
-    entry.Squad = squad ? squad->Name : NameText(std::string_view(" "));
-    entry.ValueText = ShortText(DialogPilotText(kind, score, value));
-    entry.Value = value;
-    state.top_list.InsertRanked(entry, top_x);
+  return ReadScoreFile(scores, state.host, score_id, [&](std::span<const ScoreRecord> batch) {
+    for (const ScoreRecord& score : batch) {
+      if (!IsDialogPilotCandidate(kind, score, min_kills)) continue;
+      // The value decides before the pilot is looked up: most entries cannot enter.
+      const double value = DialogPilotValue(kind, score);
+      if (!state.top_list.WouldEnter(value, top_x)) continue;
+      const PilotRecord* pilot = state.Pilots.Get(score.UserID);
+      if (pilot == nullptr) continue;
+      RankedEntry entry;
+      entry.Name = pilot->Name;
+      const SquadRecord* squad = state.Squads.Get(pilot->SquadID);
+      entry.Squad = squad ? squad->Name : NameText(std::string_view(" "));
+      entry.ValueText = ShortText(DialogPilotText(kind, score, value));
+      entry.Value = value;
+      state.top_list.InsertRanked(entry, top_x);
+    }
   });
 }
 

@@ -190,11 +190,21 @@ bool AggregateSquads(DialogState& state) {
   }
   const IdPlaces<PilotRecord> pilot_places(state.Pilots);
   std::vector<SquadSums> sums(state.Squads.Count());
-  const bool whole = ReadScoreFile(*scores, state.host, score_id, [&](const ScoreRecord& score) {
-    const size_t pilot = pilot_places.Find(score.UserID);
-    if (pilot == IdTable<PilotRecord>::kNotFound || squad_of_pilot[pilot] == kNoSquad) return;
-    sums[squad_of_pilot[pilot]].Add(score);
-  });
+  std::vector<size_t> pilot_of;
+  auto add = [&](std::span<const ScoreRecord> batch) {
+    // The pilots' squads are scattered: all are found first, and each fetched a few ahead.
+    constexpr size_t kAhead = 16;
+    pilot_of.resize(batch.size());
+    for (size_t i = 0; i < batch.size(); ++i) pilot_of[i] = pilot_places.Find(batch[i].UserID);
+    for (size_t i = 0; i < batch.size(); ++i) {
+      if (i + kAhead < batch.size() && pilot_of[i + kAhead] != IdTable<PilotRecord>::kNotFound)
+        __builtin_prefetch(&squad_of_pilot[pilot_of[i + kAhead]]);
+      const size_t pilot = pilot_of[i];
+      if (pilot == IdTable<PilotRecord>::kNotFound || squad_of_pilot[pilot] == kNoSquad) continue;
+      sums[squad_of_pilot[pilot]].Add(batch[i]);
+    }
+  };
+  const bool whole = ReadScoreFile(*scores, state.host, score_id, add);
   // What the records before a malformed one add stays added.
   for (size_t i = 0; i < sums.size(); ++i) sums[i].AddTo(state.Squads.At(i));
   return whole;

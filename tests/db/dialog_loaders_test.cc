@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,40 @@ TEST_F(DialogLoadersTest, PilotsCountMembersOfLoadedSquadsPerRecordRead) {
   EXPECT_EQ(pilots.Count(), 4u);
   EXPECT_EQ(pilots.Get(7)->SquadID, 2u);
   EXPECT_EQ(pilots.Size(), 10u);
+}
+
+// Blocks hold 4,096 records: a file of several blocks, a few records of the score ID among many,
+// and a partial record at the end.
+TEST_F(DialogLoadersTest, ScoreReaderHandsOnTheScoreIdsRecordsInFileOrderAcrossBlocks) {
+  std::string bytes;
+  std::vector<uint32_t> wanted;
+  for (uint32_t n = 0; n < 10000; ++n) {
+    ScoreRecord score;
+    score.RecordNumber = n;
+    score.ScoreID = (n * 7919) % 10 == 3 ? 3 : 4 + n % 5;
+    score.UserID = n * 3;
+    score.Kills = static_cast<uint16_t>(n);
+    if (score.ScoreID == 3) wanted.push_back(n);
+    bytes += EncodeScoreRecord(score);
+  }
+  for (const bool partial : {false, true}) {
+    SCOPED_TRACE(partial ? "partial record at the end" : "whole records");
+    testing::MemoryDatFile file(bytes + (partial ? std::string(5, 'x') : ""));
+    std::vector<uint32_t> got;
+    const bool whole = ReadScoreFile(file, host, 3, [&](std::span<const ScoreRecord> batch) {
+      for (const ScoreRecord& score : batch) {
+        EXPECT_EQ(score.ScoreID, 3u);
+        EXPECT_EQ(score.UserID, score.RecordNumber * 3);
+        EXPECT_EQ(score.Kills, static_cast<uint16_t>(score.RecordNumber));
+        got.push_back(score.RecordNumber);
+      }
+    });
+    EXPECT_EQ(whole, !partial);
+    EXPECT_EQ(got, wanted);
+    EXPECT_EQ(host.calls.back(), partial ? "message Malformed score record|Data Error|error"
+                                         : "bar 100");
+    host.calls.clear();
+  }
 }
 
 }  // namespace
