@@ -234,6 +234,11 @@ class IdPlaces {
     }
   }
 
+  // Asks the processor to fetch what Find(id) will read, for walks that know their IDs ahead.
+  void Prefetch(uint32_t id) const {
+    if (!buckets_.empty()) __builtin_prefetch(&buckets_[BucketOf(id)]);
+  }
+
   // The place of `id` in the table, or IdTable<Record>::kNotFound.
   size_t Find(uint32_t id) const {
     if (buckets_.empty()) return table_.IndexOf(id);

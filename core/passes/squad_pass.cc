@@ -53,10 +53,12 @@ void AggregateSquads(ConsoleState& state) {
   // The sums gather in a small array of their own: looking up a squad for each record in
   // random order is what this walk waits for, and fewer cache lines wait less.
   std::vector<SquadSums> sums(squad_count);
-  // Each record's pilot is found kAhead records early and its squad entry fetched meanwhile.
+  // Each record's pilot is found kAhead records early and its squad entry fetched meanwhile;
+  // where pilots are found through a hash, its bucket is fetched kAhead records before that.
   constexpr size_t kAhead = 16;
   size_t pilot_ahead[kAhead];
   auto look_ahead = [&](size_t i) {
+    if (i + kAhead < scores.size()) pilots.Prefetch(scores[i + kAhead].UserID);
     const size_t pilot = pilots.Find(scores[i].UserID);
     if (pilot != IdTable<PilotRecord>::kNotFound)
       __builtin_prefetch(&members.squad_of_pilot[pilot]);
