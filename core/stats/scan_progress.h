@@ -10,25 +10,42 @@
 
 namespace zs {
 
-// p = (scale × slot) / size for slots met in ascending order, with a division only where p
-// changes: a walk over millions of records asks it of each.
+// p = (scale × slot) / size, rounded down, for slots met in any order: in ascending order it
+// is worked out again only where p changes, and then, as for slots in no order, with
+// multiplications instead of divisions. A walk over millions of records asks it of each.
 class SlotShare {
  public:
-  SlotShare(uint64_t size, uint64_t scale) : size_(size), scale_(scale) {}
+  SlotShare(uint64_t size, uint64_t scale)
+      : size_(size),
+        scale_(scale),
+        over_size_(size == 0 ? 0 : 1 / static_cast<double>(size)),
+        over_scale_(scale == 0 ? 0 : 1 / static_cast<double>(scale)) {}
   uint64_t At(uint64_t slot) {
     if (slot >= next_ || slot < first_) {
-      share_ = scale_ * slot / size_;
-      first_ = (share_ * size_ + scale_ - 1) / scale_;
-      next_ = ((share_ + 1) * size_ + scale_ - 1) / scale_;
+      share_ = Quotient(scale_ * slot, size_, over_size_);
+      // The slots first_ .. next_-1 have p = share_.
+      first_ = Quotient(share_ * size_ + scale_ - 1, scale_, over_scale_);
+      next_ = Quotient((share_ + 1) * size_ + scale_ - 1, scale_, over_scale_);
     }
     return share_;
   }
 
  private:
+  // a / b rounded down, from the estimate a × (1 / b): the products here stay below 2^53, so
+  // the estimate is off by at most one, and one step each way puts it right.
+  static uint64_t Quotient(uint64_t a, uint64_t b, double reciprocal) {
+    uint64_t q = static_cast<uint64_t>(static_cast<double>(a) * reciprocal);
+    if (q * b > a) --q;
+    if ((q + 1) * b <= a) ++q;
+    return q;
+  }
+
   uint64_t size_;
   uint64_t scale_;
+  double over_size_;   // 1 / size
+  double over_scale_;  // 1 / scale
   uint64_t share_ = 0;
-  uint64_t first_ = 0;  // the slots first_ .. next_-1 have p = share_
+  uint64_t first_ = 0;
   uint64_t next_ = 0;
 };
 
