@@ -87,8 +87,8 @@ void LoadFile(const std::string& path, const DatabaseFile& file, size_t sizeof_r
 
 // Reads the file once to count each score ID's records, and a second time to put each record
 // straight into its group. When the record numbers do not ascend (as the zone server writes
-// them), a reading in between looks for a number held twice; only then are the records read into
-// one array and grouped there, so that the later of the two wins.
+// them), they are checked for a number held twice in between; only then are the records read
+// into one array and grouped there, so that the later of the two wins.
 void LoadScores(const std::string& path, ScoreGroups& groups, RunReporter& reporter) {
   const DatabaseFile& file = kScoreFile;
   RecordStream in;
@@ -102,13 +102,25 @@ void LoadScores(const std::string& path, ScoreGroups& groups, RunReporter& repor
   auto record_number_of = [](const uint8_t* bytes) {
     return DecodeFixed32(bytes + score_layout::kRecordNumber);
   };
-  // Only the two fields that place a record are wanted yet.
+  // From the first record out of ascending order on, the record numbers are kept, so that a file
+  // in another order is checked for a number held twice after reading again only the records
+  // before that one.
+  LargeVector<uint32_t> record_numbers;
+  uint64_t ascending_run = 0;
+  // Only the fields that place a record are wanted yet.
   while (const uint8_t* bytes = in.Next(kScoreRecordSize)) {
     const uint32_t number = numbers.Add(DecodeFixed32(bytes + score_layout::kScoreId));
     if (number == counts.size()) counts.push_back(0);
     ++counts[number];
     const uint32_t record_number = record_number_of(bytes);
-    if (count > 0 && record_number <= last_number) ascending = false;
+    if (ascending && count > 0 && record_number <= last_number) {
+      ascending = false;
+      ascending_run = count;
+      std::error_code error;
+      const uintmax_t bytes_in_file = std::filesystem::file_size(path, error);
+      if (!error) record_numbers.reserve(static_cast<size_t>(bytes_in_file / kScoreRecordSize));
+    }
+    if (!ascending) record_numbers.push_back(record_number);
     last_number = record_number;
     ++count;
     if (count % file.dot_interval == 0) reporter.EchoText(".");
@@ -127,12 +139,14 @@ void LoadScores(const std::string& path, ScoreGroups& groups, RunReporter& repor
   bool each_number_once = ascending;
   if (!ascending) {
     rewind();
-    LargeVector<uint32_t> record_numbers;
-    record_numbers.reserve(static_cast<size_t>(count));
-    while (const uint8_t* bytes = in.Next(kScoreRecordSize))
+    for (uint64_t i = 0; i < ascending_run; ++i) {
+      const uint8_t* bytes = in.Next(kScoreRecordSize);
+      if (bytes == nullptr) break;
       record_numbers.push_back(record_number_of(bytes));
+    }
     check_read();
     each_number_once = !AnyNumberTwice(record_numbers);
+    LargeVector<uint32_t>().swap(record_numbers);
   }
   if (each_number_once) {
     rewind();

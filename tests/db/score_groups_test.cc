@@ -82,6 +82,10 @@ const GroupCase kGroupCases[] = {
      {{6, 1, 1}, {6, 2, 2}, {7, 1, 3}, {6, 3, 4}},
      "1: 7/3; 3: 6/4; ",
      100},
+    {"a number of the ascending start comes again after the order breaks",
+     {{1, 1, 1}, {5, 1, 2}, {9, 1, 3}, {2, 1, 4}, {5, 1, 5}},
+     "1: 1/1 2/4 5/5 9/3; ",
+     100},
 };
 
 // Writes the records as score.dat and loads the zone with it, so that both ways of loading are
