@@ -104,9 +104,20 @@ void LoadScores(const std::string& path, ScoreGroups& groups, RunReporter& repor
   };
   // From the first record out of ascending order on, the record numbers are kept, so that a file
   // in another order is checked for a number held twice after reading again only the records
-  // before that one.
+  // before that one. Should they find no room, they are dropped and all read again after the
+  // count, when a lack of memory ends the run as it would have without them.
   LargeVector<uint32_t> record_numbers;
   uint64_t ascending_run = 0;
+  bool numbers_kept = true;
+  auto keep_number = [&](uint32_t record_number) {
+    if (!numbers_kept) return;
+    try {
+      record_numbers.push_back(record_number);
+    } catch (const std::bad_alloc&) {
+      LargeVector<uint32_t>().swap(record_numbers);
+      numbers_kept = false;
+    }
+  };
   // Only the fields that place a record are wanted yet.
   while (const uint8_t* bytes = in.Next(kScoreRecordSize)) {
     const uint32_t number = numbers.Add(DecodeFixed32(bytes + score_layout::kScoreId));
@@ -118,9 +129,13 @@ void LoadScores(const std::string& path, ScoreGroups& groups, RunReporter& repor
       ascending_run = count;
       std::error_code error;
       const uintmax_t bytes_in_file = std::filesystem::file_size(path, error);
-      if (!error) record_numbers.reserve(static_cast<size_t>(bytes_in_file / kScoreRecordSize));
+      try {
+        if (!error) record_numbers.reserve(static_cast<size_t>(bytes_in_file / kScoreRecordSize));
+      } catch (const std::bad_alloc&) {
+        numbers_kept = false;
+      }
     }
-    if (!ascending) record_numbers.push_back(record_number);
+    if (!ascending) keep_number(record_number);
     last_number = record_number;
     ++count;
     if (count % file.dot_interval == 0) reporter.EchoText(".");
@@ -139,6 +154,10 @@ void LoadScores(const std::string& path, ScoreGroups& groups, RunReporter& repor
   bool each_number_once = ascending;
   if (!ascending) {
     rewind();
+    if (!numbers_kept) {
+      ascending_run = count;
+      record_numbers.reserve(static_cast<size_t>(count));
+    }
     for (uint64_t i = 0; i < ascending_run; ++i) {
       const uint8_t* bytes = in.Next(kScoreRecordSize);
       if (bytes == nullptr) break;

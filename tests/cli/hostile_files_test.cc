@@ -273,17 +273,21 @@ TEST(HostileFilesTest, SparseScoreFileOver4GiBIsCountedWholeBeforeMemoryRunsOut)
   ASSERT_GE(fd, 0);
   ASSERT_EQ(ftruncate(fd, kBytes), 0);
   close(fd);
-  testing::ProgramRun run;
-  run.program = testing::TallyhawkPath();
-  run.directory = dir.path();
-  run.frozen_time = kTime;
-  run.address_space_limit = size_t{1} << 30;
-  run.timeout_seconds = 120;
-  const testing::ProgramResult result = testing::RunProgram(run);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_TRUE(Contains(result.output, "Read " + std::to_string(kBytes / 28) + " scores\n"))
-      << result.output;
-  EXPECT_TRUE(Contains(result.output, "ERROR: Not enough memory, exiting\n")) << result.output;
+  // With 1 GiB the record numbers kept while counting fit; with 512 MiB they do not.
+  for (const size_t limit : {size_t{1} << 30, size_t{1} << 29}) {
+    SCOPED_TRACE(limit);
+    testing::ProgramRun run;
+    run.program = testing::TallyhawkPath();
+    run.directory = dir.path();
+    run.frozen_time = kTime;
+    run.address_space_limit = limit;
+    run.timeout_seconds = 120;
+    const testing::ProgramResult result = testing::RunProgram(run);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(Contains(result.output, "Read " + std::to_string(kBytes / 28) + " scores\n"))
+        << result.output;
+    EXPECT_TRUE(Contains(result.output, "ERROR: Not enough memory, exiting\n")) << result.output;
+  }
 }
 
 TEST(HostileFilesTest, ConsoleThatGoesAwayNeitherStopsTheRunNorMixesIntoTheLog) {
