@@ -21,12 +21,12 @@ class SlotShare {
         over_size_(size == 0 ? 0 : 1 / static_cast<double>(size)),
         over_scale_(scale == 0 ? 0 : 1 / static_cast<double>(scale)) {}
   uint64_t At(uint64_t slot) {
-    if (slot >= next_ || slot < first_) {
+    // The slots from the one asked last up to next_-1 have p = share_.
+    if (slot < last_ || slot >= next_) {
       share_ = Quotient(scale_ * slot, size_, over_size_);
-      // The slots first_ .. next_-1 have p = share_.
-      first_ = Quotient(share_ * size_ + scale_ - 1, scale_, over_scale_);
       next_ = Quotient((share_ + 1) * size_ + scale_ - 1, scale_, over_scale_);
     }
+    last_ = slot;
     return share_;
   }
 
@@ -45,7 +45,7 @@ class SlotShare {
   double over_size_;   // 1 / size
   double over_scale_;  // 1 / scale
   uint64_t share_ = 0;
-  uint64_t first_ = 0;
+  uint64_t last_ = 0;
   uint64_t next_ = 0;
 };
 
