@@ -26,7 +26,8 @@ void ConsoleState::FindScoreIds() {
     for (const ScoreRecord& score : tables.Scores.Of(score_id)) {
       // Once the score ID has a record with a pilot, only records that bring a new dot need
       // their pilot looked up.
-      const uint64_t percent = share.At(score.RecordNumber);
+      // Once every tenth is reached, no record brings a dot: p is not needed.
+      const uint64_t percent = tenths.Complete(100) ? 0 : share.At(score.RecordNumber);
       if (with_pilot && !tenths.IsNew(percent)) continue;
       if (pilots.Find(score.UserID) == IdTable<PilotRecord>::kNotFound) continue;
       with_pilot = true;

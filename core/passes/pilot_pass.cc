@@ -56,10 +56,17 @@ void WalkPilotLists(ConsoleState& state, std::span<PilotListBuild> builds) {
   SlotShare share(size, 100);
   for (PilotListBuild& build : builds) build.candidates.Reserve(scores.size());
   PilotOffers offers;
+  // Once every list has reached every tenth, no record brings a dot and p is not needed; in a
+  // walk over scattered record numbers that is soon, and p changes at nearly every record.
+  bool dots_complete = false;
   for (size_t i = 0; i < scores.size(); ++i) {
     const ScoreRecord& score = scores[i];
+    if (!dots_complete && i % 64 == 0)
+      dots_complete = std::all_of(builds.begin(), builds.end(), [](const PilotListBuild& build) {
+        return build.tenths.Complete(100);
+      });
     // The slot of a score record is its record number.
-    const uint64_t percent = share.At(score.RecordNumber);
+    const uint64_t percent = dots_complete ? 0 : share.At(score.RecordNumber);
     OfferToEveryList(score, min_kills, offers,
                      std::make_index_sequence<kConsolePilotOrder.size()>());
     // Most records neither enter a list nor bring a new dot: then the pilot is not looked up.

@@ -73,7 +73,7 @@ void AggregateSquads(ConsoleState& state) {
     if (squad == ConsoleState::SquadMembers::kNoSquad) continue;
     const ScoreRecord& score = scores[i];
     sums[squad].Add(score);
-    tenths.Add(share.At(score.RecordNumber));
+    if (!tenths.Complete(50)) tenths.Add(share.At(score.RecordNumber));
   }
   tenths.EchoTo(dots);
   for (size_t i = 0; i < squad_count; ++i) {

@@ -85,6 +85,13 @@ class TenthsReached {
   bool IsNew(uint64_t percent) const {
     return percent % 10 == 0 && percent != 0 && percent < 640 && !(mask_ >> (percent / 10) & 1);
   }
+  // Whether every tenth below `scale` is reached: then no p of a walk with that scale is new,
+  // and the walk need not work p out.
+  bool Complete(uint64_t scale) const {
+    const uint64_t tenths = (scale + 9) / 10;  // 10, 20, ... below scale
+    const uint64_t wanted = ((uint64_t{1} << tenths) - 1) & ~uint64_t{1};
+    return (mask_ & wanted) == wanted;
+  }
   uint64_t Count() const {
     uint64_t count = 0;
     for (uint64_t mask = mask_; mask != 0; mask &= mask - 1) ++count;

@@ -35,5 +35,21 @@ TEST(SlotShareTest, IsTheExactQuotientForSlotsInAnyOrder) {
   }
 }
 
+// A walk stops working out p once no tenth below its scale is left to reach.
+TEST(TenthsReachedTest, CompleteOnceEveryTenthBelowTheScaleIsReached) {
+  for (const uint64_t scale : {uint64_t{100}, uint64_t{50}, uint64_t{33}}) {
+    SCOPED_TRACE(scale);
+    TenthsReached tenths;
+    tenths.Add(0);
+    tenths.Add(15);
+    for (uint64_t tenth = 10; tenth < scale; tenth += 10) {
+      EXPECT_FALSE(tenths.Complete(scale)) << "before " << tenth;
+      tenths.Add(tenth);
+    }
+    EXPECT_TRUE(tenths.Complete(scale));
+    EXPECT_EQ(tenths.Count(), (scale - 1) / 10);
+  }
+}
+
 }  // namespace
 }  // namespace zs
