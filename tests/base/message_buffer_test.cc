@@ -42,17 +42,21 @@ TEST(MessageBufferTest, DropsWhatGoesBeyond255CharactersUntilCleared) {
 TEST(MessageBufferTest, FixedPointRoundsAsTheCLibraryDoes) {
   std::mt19937_64 random(42);
   std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, 0.125, 0.375, 0.0005, 0.0015, 1e300,
-                                -1e-300, 65535.0, 1000005.0, 4294967295.0, 18446744073709551616.0};
+                                -1e-300, 65535.0, 1000005.0, 4294967295.0, 18446744073709551616.0,
+                                0.99995, 9.9996, -0.4, -2.5, 0.03125, 4503599627370495.5,
+                                4503599627370496.0, 4503599627370497.0, 1e-20, 123456.78915};
   for (int i = 0; i < 20000; ++i) {
     const uint64_t bits = random();
     values.push_back(static_cast<double>(bits % 100000) / static_cast<double>(1 + (bits >> 40) % 5000));
     values.push_back(static_cast<double>(bits % 100000) / 8.0);  // exact ties at two digits
+    values.push_back(static_cast<double>(bits % 1000000) / 32.0);  // and at four
+    values.push_back(static_cast<double>(bits >> 12) / 2.0);  // near the largest exact whole
     double any;
     std::memcpy(&any, &bits, sizeof any);
     if (std::isfinite(any)) values.push_back(any);
   }
   for (double value : values) {
-    for (int digits = 0; digits <= 3; ++digits) {
+    for (int digits = 0; digits <= 5; ++digits) {
       char expected[400];
       std::snprintf(expected, sizeof expected, "%.*f", digits, value);
       MessageBuffer m;
