@@ -6,6 +6,7 @@
 #include "cli/score_ids.h"
 #include "cli/settings_file.h"
 #include "core/db/database_loader.h"
+#include "core/passes/list_gatherer.h"
 #include "core/passes/usage_pass.h"
 
 namespace zs {
@@ -105,10 +106,14 @@ void Run::RunSteps() {
     CreateSubdirectories(options_.ZoneMapFileName, state_);
   }
   reporter_.EchoText("\n");
-  for (uint32_t score_id : state_.ScoreIdList) {
-    state_.CurrentScoreID = score_id;
-    state_.SubdirectoryPath = LookUpZoneDirectory(options_.ZoneMapFileName, state_);
-    ProcessScoreId(state_);
+  {
+    // The next score ID's lists are gathered while this one's reports are written.
+    console::ListGatherer gatherer(state_, state_.ScoreIdList);
+    for (uint32_t score_id : state_.ScoreIdList) {
+      state_.CurrentScoreID = score_id;
+      state_.SubdirectoryPath = LookUpZoneDirectory(options_.ZoneMapFileName, state_);
+      ProcessScoreId(state_, gatherer.Take());
+    }
   }
   if (state_.tables.Pilots.Size() > 0 && state_.settings.AnyUsageFigure())
     console::RunUsagePass(state_);

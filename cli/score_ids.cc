@@ -2,12 +2,11 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "cli/platform.h"
 #include "cli/zone_map.h"
 #include "core/base/platform.h"
-#include "core/passes/pilot_pass.h"
-#include "core/passes/squad_pass.h"
 
 namespace zs {
 
@@ -64,15 +63,15 @@ void CreateSubdirectories(const std::string& zone_map_file, ConsoleState& state)
   }
 }
 
-void ProcessScoreId(ConsoleState& state) {
+void ProcessScoreId(ConsoleState& state, console::ScoreIdLists lists) {
   RunReporter& reporter = state.reporter;
   reporter.EchoText("--------------------------\n");
   reporter.Message() << "SCORE ID " << state.CurrentScoreID << "\n";
   reporter.EchoMessage();
   reporter.EchoText("--------------------------\n");
-  if (state.tables.Pilots.Size() > 0 && state.settings.AnyPilotList()) console::RunPilotPass(state);
+  if (lists.pilots) console::RunPilotPass(state, std::move(*lists.pilots));
   reporter.EchoText("\n");
-  if (state.tables.Squads.Size() > 0 && state.settings.AnySquadList()) console::RunSquadPass(state);
+  if (lists.squads) console::RunSquadPass(state, std::move(*lists.squads));
   reporter.EchoText("\n");
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/base/run_reporter.h"
 #include "core/passes/console_state.h"
+#include "core/passes/list_gatherer.h"
 
 namespace zs {
 
@@ -25,7 +26,7 @@ void MakeSubdirectory(RunReporter& reporter, const std::string& path, uint32_t s
 // Makes the subdirectory of every score ID in state.ScoreIdList.
 void CreateSubdirectories(const std::string& zone_map_file, ConsoleState& state);
 
-// The header and passes of state.CurrentScoreID.
-void ProcessScoreId(ConsoleState& state);
+// The header and passes of state.CurrentScoreID, whose lists were gathered.
+void ProcessScoreId(ConsoleState& state, console::ScoreIdLists lists);
 
 }  // namespace zs

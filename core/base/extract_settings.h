@@ -75,6 +75,8 @@ struct ExtractSettings {
     return Squad.DoTotalPoints || Squad.DoAvgPoints || Squad.DoAvgKill || Squad.DoWins ||
            Squad.DoLosses || Squad.DoRatio || Squad.DoRating || Squad.DoMembers;
   }
+  // Whether a list is written in some form.
+  bool AnyListForm() const { return Output.Text || Output.HTML || Output.HTMLGroup; }
   bool AnyUsageFigure() const {
     return Usage.DoActivePlayers || Usage.DoNewPlayers || Usage.DoAllPoints || Usage.DoAvgKill ||
            Usage.DoAllFlagPoints || Usage.DoAllKillPoints || Usage.DoAllKills ||

@@ -38,8 +38,7 @@ void ConsoleState::FindScoreIds() {
   score_id_scan_dots_ = tenths.Count();
 }
 
-const ConsoleState::SquadMembers& ConsoleState::Members() {
-  if (members_counted_) return members_;
+const ConsoleState::SquadMembers& ConsoleState::CountMembers() {
   members_counted_ = true;
   tables.Pilots.Settle();
   tables.Squads.Settle();

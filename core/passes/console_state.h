@@ -45,7 +45,7 @@ struct ConsoleState {
     std::vector<uint32_t> count;
     std::vector<uint64_t> dot_percents;
   };
-  const SquadMembers& Members();
+  const SquadMembers& Members() { return members_counted_ ? members_ : CountMembers(); }
 
   // What the reports of the current score ID need of the run.
   console::ReportContext Report() const {
@@ -63,6 +63,7 @@ struct ConsoleState {
 
  private:
   void FindScoreIds();
+  const SquadMembers& CountMembers();
 
   bool members_counted_ = false;
   SquadMembers members_;

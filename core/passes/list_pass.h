@@ -3,13 +3,30 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "core/passes/console_state.h"
 #include "core/passes/dialog_state.h"
+#include "core/stats/candidates.h"
+#include "core/stats/scan_progress.h"
 #include "core/stats/stat_kind.h"
+#include "core/stats/top_list.h"
 
 namespace zs {
 namespace console {
+
+// One list of a score ID gathered ahead of its reports: the best candidates, ranked, and the
+// tenths that a walk for this list alone reaches (its progress dots).
+struct GatheredList {
+  GatheredList(StatKind list_kind, uint32_t top_x) : kind(list_kind), candidates(top_x) {}
+
+  StatKind kind;
+  Candidates candidates;
+  TenthsReached tenths;
+  // The rows of the candidates, best first, when they were made with the list.
+  std::optional<std::vector<RankedEntry>> rows;
+};
 
 // `before_lists` runs once the grouped page is open; `collect` fills state.top_list.
 void RunListPass(ConsoleState& state, StatSubject subject, const StatOrder& order,

@@ -16,19 +16,12 @@ namespace zs {
 namespace console {
 namespace {
 
-// One pilot list being built, with the dots that a walk for it alone would echo.
-struct PilotListBuild {
-  StatKind kind;
-  Candidates candidates;
-  TenthsReached tenths;
-  size_t order_place = OrderPlace(kind);  // in kConsolePilotOrder
-
-  static size_t OrderPlace(StatKind kind) {
-    return static_cast<size_t>(
-        std::find(kConsolePilotOrder.begin(), kConsolePilotOrder.end(), kind) -
-        kConsolePilotOrder.begin());
-  }
-};
+// The place of a list's kind in kConsolePilotOrder.
+size_t OrderPlace(StatKind kind) {
+  return static_cast<size_t>(
+      std::find(kConsolePilotOrder.begin(), kConsolePilotOrder.end(), kind) -
+      kConsolePilotOrder.begin());
+}
 
 // What every pilot list makes of one record, by the list's place in kConsolePilotOrder. Worked
 // out with each kind compiled in: offering a record to eight lists then takes no branch on
@@ -46,15 +39,20 @@ void OfferToEveryList(const ScoreRecord& score, uint32_t min_kills, PilotOffers&
    ...);
 }
 
-// Walks the records of state.CurrentScoreID once for every list of `builds`. An entry is offered
-// with its value alone; the texts are made for the rows that stay, when the list is taken.
-void WalkPilotLists(ConsoleState& state, std::span<PilotListBuild> builds) {
+// Walks the records of `score_id` once for every list of `lists`. An entry is offered with its
+// value alone; the texts are made for the rows that stay, when the list is taken. Only reads
+// the state.
+void WalkPilotLists(ConsoleState& state, uint32_t score_id, std::span<GatheredList> lists) {
   const uint32_t min_kills = state.settings.General.MinKills;
   const uint64_t size = state.tables.Scores.Size();
   const IdPlaces<PilotRecord>& pilots = state.PilotPlaces();
-  const std::span<const ScoreRecord> scores = state.ScoresOf(state.CurrentScoreID);
+  const std::span<const ScoreRecord> scores = state.ScoresOf(score_id);
   SlotShare share(size, 100);
-  for (PilotListBuild& build : builds) build.candidates.Reserve(scores.size());
+  size_t order_place[kConsolePilotOrder.size()];
+  for (size_t l = 0; l < lists.size(); ++l) {
+    lists[l].candidates.Reserve(scores.size());
+    order_place[l] = OrderPlace(lists[l].kind);
+  }
   PilotOffers offers;
   // Once every list has reached every tenth, no record brings a dot and p is not needed; in a
   // walk over scattered record numbers that is soon, and p changes at nearly every record.
@@ -62,8 +60,8 @@ void WalkPilotLists(ConsoleState& state, std::span<PilotListBuild> builds) {
   for (size_t i = 0; i < scores.size(); ++i) {
     const ScoreRecord& score = scores[i];
     if (!dots_complete && i % 64 == 0)
-      dots_complete = std::all_of(builds.begin(), builds.end(), [](const PilotListBuild& build) {
-        return build.tenths.Complete(100);
+      dots_complete = std::all_of(lists.begin(), lists.end(), [](const GatheredList& list) {
+        return list.tenths.Complete(100);
       });
     // The slot of a score record is its record number.
     const uint64_t percent = dots_complete ? 0 : share.At(score.RecordNumber);
@@ -71,31 +69,33 @@ void WalkPilotLists(ConsoleState& state, std::span<PilotListBuild> builds) {
                      std::make_index_sequence<kConsolePilotOrder.size()>());
     // Most records neither enter a list nor bring a new dot: then the pilot is not looked up.
     bool wanted = false;
-    for (const PilotListBuild& build : builds) {
-      const size_t k = build.order_place;
+    for (size_t l = 0; l < lists.size(); ++l) {
+      const size_t k = order_place[l];
       wanted = wanted || (offers.candidate[k] &&
-                          (build.candidates.MayEnter(offers.value[k], score.RecordNumber) ||
-                           build.tenths.IsNew(percent)));
+                          (lists[l].candidates.MayEnter(offers.value[k], score.RecordNumber) ||
+                           lists[l].tenths.IsNew(percent)));
     }
     if (!wanted || pilots.Find(score.UserID) == IdTable<PilotRecord>::kNotFound) continue;
-    for (PilotListBuild& build : builds) {
-      const size_t k = build.order_place;
+    for (size_t l = 0; l < lists.size(); ++l) {
+      const size_t k = order_place[l];
       if (!offers.candidate[k]) continue;
-      if (build.candidates.MayEnter(offers.value[k], score.RecordNumber))
-        build.candidates.Add(offers.value[k], score.RecordNumber, static_cast<uint32_t>(i));
-      build.tenths.Add(percent);
+      GatheredList& list = lists[l];
+      if (list.candidates.MayEnter(offers.value[k], score.RecordNumber))
+        list.candidates.Add(offers.value[k], score.RecordNumber, static_cast<uint32_t>(i));
+      list.tenths.Add(percent);
     }
   }
+  for (GatheredList& list : lists) list.candidates.Rank();
 }
 
 // The list's progress line, as if it had been echoed during its own walk; the kept candidates
 // become state.top_list, their rows made when a report first reads them.
-void TakePilotList(ConsoleState& state, PilotListBuild& build) {
+void TakePilotList(ConsoleState& state, uint32_t score_id, GatheredList& list) {
   RunReporter& reporter = state.reporter;
-  const std::span<const ScoreRecord> scores = state.ScoresOf(state.CurrentScoreID);
-  const StatKind kind = build.kind;
+  const std::span<const ScoreRecord> scores = state.ScoresOf(score_id);
+  const StatKind kind = list.kind;
   state.top_list.TakeCandidates(
-      std::move(build.candidates),
+      std::move(list.candidates),
       [&state, scores, kind, message = MessageBuffer()](
           std::span<const Candidates::Offer> kept, size_t i) mutable {
         // The pilot records are scattered over the table: the one wanted a few rows on is
@@ -118,28 +118,38 @@ void TakePilotList(ConsoleState& state, PilotListBuild& build) {
         row.Value = kept[i].value;
         return row;
       });
-  reporter.EchoText(Stat(build.kind).console_progress);
-  reporter.EchoText(std::string(build.tenths.Count(), '.'));
+  reporter.EchoText(Stat(kind).console_progress);
+  reporter.EchoText(std::string(list.tenths.Count(), '.'));
   reporter.EchoText(" Done\n");
 }
 
 }  // namespace
 
 void CollectPilotList(ConsoleState& state, StatKind kind) {
-  PilotListBuild build{kind, Candidates(state.settings.General.TopX), TenthsReached()};
-  WalkPilotLists(state, std::span<PilotListBuild>(&build, 1));
-  TakePilotList(state, build);
+  GatheredList list(kind, state.settings.General.TopX);
+  WalkPilotLists(state, state.CurrentScoreID, std::span<GatheredList>(&list, 1));
+  TakePilotList(state, state.CurrentScoreID, list);
+}
+
+PilotLists GatherPilotLists(ConsoleState& state, uint32_t score_id) {
+  PilotLists gathered{score_id, {}};
+  for (StatKind kind : kConsolePilotOrder)
+    if (Stat(kind).enabled(state.settings))
+      gathered.lists.push_back(
+          GatheredList(kind, state.settings.General.TopX));
+  WalkPilotLists(state, score_id, gathered.lists);
+  return gathered;
+}
+
+void RunPilotPass(ConsoleState& state, PilotLists gathered) {
+  size_t next = 0;
+  RunListPass(state, StatSubject::kPilot, kConsolePilotOrder, nullptr, [&](StatKind) {
+    TakePilotList(state, gathered.score_id, gathered.lists[next++]);
+  });
 }
 
 void RunPilotPass(ConsoleState& state) {
-  std::vector<PilotListBuild> builds;
-  for (StatKind kind : kConsolePilotOrder)
-    if (Stat(kind).enabled(state.settings)) builds.push_back(
-          PilotListBuild{kind, Candidates(state.settings.General.TopX), TenthsReached()});
-  WalkPilotLists(state, builds);
-  size_t next = 0;
-  RunListPass(state, StatSubject::kPilot, kConsolePilotOrder, nullptr,
-              [&](StatKind) { TakePilotList(state, builds[next++]); });
+  RunPilotPass(state, GatherPilotLists(state, state.CurrentScoreID));
 }
 
 }  // namespace console

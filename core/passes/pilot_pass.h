@@ -2,9 +2,13 @@
 // form, each program in its own way.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "core/base/dialog_host.h"
 #include "core/passes/console_state.h"
 #include "core/passes/dialog_state.h"
+#include "core/passes/list_pass.h"
 #include "core/stats/stat_kind.h"
 
 namespace zs {
@@ -12,6 +16,17 @@ namespace console {
 
 // Fills state.top_list for `kind` from the records of state.CurrentScoreID.
 void CollectPilotList(ConsoleState& state, StatKind kind);
+
+// Every enabled pilot list of a score ID, in build order, gathered ahead of its reports.
+struct PilotLists {
+  uint32_t score_id;
+  std::vector<GatheredList> lists;
+};
+// Only reads the state (see ListGatherer).
+PilotLists GatherPilotLists(ConsoleState& state, uint32_t score_id);
+// Writes the gathered lists of state.CurrentScoreID, echoing each list's progress line.
+void RunPilotPass(ConsoleState& state, PilotLists gathered);
+// Gathers and writes the lists of state.CurrentScoreID.
 void RunPilotPass(ConsoleState& state);
 
 }  // namespace console

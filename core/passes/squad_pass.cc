@@ -1,6 +1,7 @@
 #include "core/passes/squad_pass.h"
 
 #include <algorithm>
+#include <bit>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,47 +13,33 @@
 #include "core/stats/squad_stats.h"
 
 namespace zs {
-namespace {
-
-// A squad's share of one score ID's records, summed in integers: exact, in any order.
-struct SquadSums {
-  uint64_t kills = 0;
-  uint64_t deaths = 0;
-  uint64_t kill_points = 0;
-  uint64_t flag_points = 0;
-
-  void Add(const ScoreRecord& score) {
-    kills += score.Kills;
-    deaths += score.Deaths;
-    kill_points += score.KillPoints;
-    flag_points += score.FlagPoints;
-  }
-  void AddTo(SquadRecord& squad) const {
-    squad.TotalKills += kills;
-    squad.TotalDeaths += deaths;
-    squad.TotalKillPoints += static_cast<double>(kill_points);
-    squad.TotalFlagPoints += static_cast<double>(flag_points);
-  }
-};
-
-}  // namespace
-
 namespace console {
 
-void AggregateSquads(ConsoleState& state) {
+SquadRecord TalliedSquads::At(ConsoleState& state, size_t place) const {
+  SquadRecord squad = state.tables.Squads.At(place);
+  // Every pilot with a squad counts as a member, whatever its scores.
+  squad.MemberCount = state.Members().count[place];
+  const SquadSums& sum = (*sums)[place];
+  squad.TotalKills = sum.kills;
+  squad.TotalDeaths = sum.deaths;
+  squad.TotalKillPoints = static_cast<double>(sum.kill_points);
+  squad.TotalFlagPoints = static_cast<double>(sum.flag_points);
+  return squad;
+}
+
+SquadTally TallySquads(ConsoleState& state, uint32_t score_id) {
   ScoreTables& tables = state.tables;
   const ConsoleState::SquadMembers& members = state.Members();
-  const size_t squad_count = tables.Squads.Count();
-  state.reporter.EchoText("Compiling squad stats .");
-  ScanDots dots(state.reporter);
   const uint64_t score_size = tables.Scores.Size();
   const IdPlaces<PilotRecord>& pilots = state.PilotPlaces();
   SlotShare share(score_size, 50);
-  TenthsReached tenths;
-  const std::span<const ScoreRecord> scores = state.ScoresOf(state.CurrentScoreID);
+  const size_t count = tables.Squads.Count();
+  SquadTally tally;
+  tally.scored.assign((count + 63) / 64, 0);
+  const std::span<const ScoreRecord> scores = state.ScoresOf(score_id);
   // The sums gather in a small array of their own: looking up a squad for each record in
   // random order is what this walk waits for, and fewer cache lines wait less.
-  std::vector<SquadSums> sums(squad_count);
+  auto sums = std::make_shared<std::vector<SquadSums>>(count);
   // Each record's pilot is found kAhead records early and its squad entry fetched meanwhile;
   // where pilots are found through a hash, its bucket is fetched kAhead records before that.
   constexpr size_t kAhead = 16;
@@ -72,100 +59,259 @@ void AggregateSquads(ConsoleState& state) {
     const uint32_t squad = members.squad_of_pilot[pilot];
     if (squad == ConsoleState::SquadMembers::kNoSquad) continue;
     const ScoreRecord& score = scores[i];
-    sums[squad].Add(score);
-    if (!tenths.Complete(50)) tenths.Add(share.At(score.RecordNumber));
+    (*sums)[squad].Add(score);
+    tally.scored[squad / 64] |= uint64_t{1} << (squad % 64);
+    if (!tally.tenths.Complete(50)) tally.tenths.Add(share.At(score.RecordNumber));
   }
-  tenths.EchoTo(dots);
-  for (size_t i = 0; i < squad_count; ++i) {
-    SquadRecord& squad = tables.Squads.At(i);
-    // Every pilot with a squad counts as a member, whatever its scores.
-    squad.MemberCount = members.count[i];
-    squad.TotalKills = squad.TotalDeaths = 0;
-    squad.TotalKillPoints = squad.TotalFlagPoints = 0;
-    sums[i].AddTo(squad);
-  }
-  for (uint64_t percent : members.dot_percents) dots.AtPercent(percent);
+  tally.squads.sums = std::move(sums);
+  return tally;
+}
+
+void EchoSquadTally(ConsoleState& state, const SquadTally& tally) {
+  state.reporter.EchoText("Compiling squad stats .");
+  ScanDots dots(state.reporter);
+  tally.tenths.EchoTo(dots);
+  for (uint64_t percent : state.Members().dot_percents) dots.AtPercent(percent);
   state.reporter.EchoText(" Done\n");
 }
 
 namespace {
 
-// One squad list being built, with the dots that a walk for it alone would echo.
-struct SquadListBuild {
-  StatKind kind;
-  Candidates candidates;
-  TenthsReached tenths;
-};
+// Offers squads, in ascending place, to every list of `lists`, each squad as `squad_at(place)`
+// gives it; the texts are made for the rows that stay, when the list is taken. Only reads the
+// state.
+template <typename SquadAt>
+class SquadOffers {
+ public:
+  SquadOffers(ConsoleState& state, std::span<GatheredList> lists, const SquadAt& squad_at)
+      : bounds_{state.settings.Squad.MinMembers, state.settings.General.MinKills},
+        squads_(state.tables.Squads),
+        share_(squads_.Size(), 100),
+        lists_(lists),
+        squad_at_(squad_at) {
+    for (GatheredList& list : lists) list.candidates.Reserve(squads_.Count());
+  }
 
-// Walks the aggregated squads once for every list of `builds`; the texts are made for the rows
-// that stay, when the list is taken.
-void WalkSquadLists(ConsoleState& state, std::span<SquadListBuild> builds) {
-  const SquadBounds bounds{state.settings.Squad.MinMembers, state.settings.General.MinKills};
-  IdTable<SquadRecord>& squads = state.tables.Squads;
-  squads.Settle();
-  const size_t count = squads.Count();
-  SlotShare share(squads.Size(), 100);
-  for (SquadListBuild& build : builds) build.candidates.Reserve(count);
-  for (size_t place = 0; place < count; ++place) {
-    const SquadRecord& squad = squads.At(place);
-    const uint32_t slot = squads.IdAt(place);
-    const uint64_t percent = share.At(slot);
-    for (SquadListBuild& build : builds) {
-      if (!IsConsoleSquadCandidate(build.kind, squad, bounds)) continue;
-      const double value = ConsoleSquadValue(build.kind, squad);
-      if (build.candidates.MayEnter(value, slot))
-        build.candidates.Add(value, slot, static_cast<uint32_t>(place));
-      build.tenths.Add(percent);
+  void Offer(size_t place) {
+    const SquadRecord& squad = squad_at_(place);
+    const uint32_t slot = squads_.IdAt(place);
+    const uint64_t percent = share_.At(slot);
+    for (GatheredList& list : lists_) {
+      if (!IsConsoleSquadCandidate(list.kind, squad, bounds_)) continue;
+      const double value = ConsoleSquadValue(list.kind, squad);
+      if (list.candidates.MayEnter(value, slot))
+        list.candidates.Add(value, slot, static_cast<uint32_t>(place));
+      list.tenths.Add(percent);
     }
   }
+  void OfferAll() {
+    for (size_t place = 0; place < squads_.Count(); ++place) Offer(place);
+  }
+  // The places whose bit in `bits` is `set`.
+  void OfferMarked(const std::vector<uint64_t>& bits, bool set) {
+    const size_t count = squads_.Count();
+    for (size_t word = 0; word < bits.size(); ++word) {
+      for (uint64_t left = set ? bits[word] : ~bits[word]; left != 0; left &= left - 1) {
+        const size_t place = word * 64 + static_cast<size_t>(std::countr_zero(left));
+        if (place >= count) break;
+        Offer(place);
+      }
+    }
+  }
+  void Rank() {
+    for (GatheredList& list : lists_) list.candidates.Rank();
+  }
+
+ private:
+  const SquadBounds bounds_;
+  const IdTable<SquadRecord>& squads_;
+  SlotShare share_;
+  std::span<GatheredList> lists_;
+  const SquadAt& squad_at_;
+};
+
+RankedEntry SquadRow(StatKind kind, const SquadRecord& squad, double value,
+                     MessageBuffer& message) {
+  RankedEntry entry;
+  entry.Name = squad.Name;
+  ComposeConsoleSquadText(kind, squad, value, message);
+  entry.ValueText = ShortText(message.Text());
+  message.Clear();
+  entry.Value = value;
+  return entry;
 }
 
 // The list's progress line, as if it had been echoed during its own walk; the kept candidates
-// become state.top_list, their rows made when a report first reads them.
-void TakeSquadList(ConsoleState& state, SquadListBuild& build) {
+// become state.top_list, their rows made from `squad_at(place)` when a report first reads them
+// unless they were made with the list.
+template <typename SquadAt>
+void TakeSquadList(ConsoleState& state, GatheredList& list, SquadAt squad_at) {
   RunReporter& reporter = state.reporter;
-  const IdTable<SquadRecord>& squads = state.tables.Squads;
-  const StatKind kind = build.kind;
-  state.top_list.TakeCandidates(
-      std::move(build.candidates),
-      [&squads, kind, message = MessageBuffer()](std::span<const Candidates::Offer> kept,
-                                                 size_t i) mutable {
-        const Candidates::Offer& offer = kept[i];
-        const SquadRecord& squad = squads.At(offer.source);
-        RankedEntry entry;
-        entry.Name = squad.Name;
-        ComposeConsoleSquadText(kind, squad, offer.value, message);
-        entry.ValueText = ShortText(message.Text());
-        message.Clear();
-        entry.Value = offer.value;
-        return entry;
-      });
+  const StatKind kind = list.kind;
+  if (list.rows) {
+    state.top_list.TakeCandidates(
+        std::move(list.candidates),
+        [rows = std::move(*list.rows)](std::span<const Candidates::Offer>, size_t i) {
+          return rows[i];
+        });
+  } else {
+    state.top_list.TakeCandidates(
+        std::move(list.candidates),
+        [squad_at, kind, message = MessageBuffer()](std::span<const Candidates::Offer> kept,
+                                                    size_t i) mutable {
+          return SquadRow(kind, squad_at(kept[i].source), kept[i].value, message);
+        });
+  }
   reporter.EchoText(Stat(kind).console_progress);
-  reporter.EchoText(std::string(build.tenths.Count(), '.'));
+  reporter.EchoText(std::string(list.tenths.Count(), '.'));
   reporter.EchoText(" Done\n");
+}
+
+// Offers the squads with scores to the lists of `tally`'s score ID, and those without only to
+// lists they could still enter. A squad without scores is a candidate exactly where a squad
+// qualifies by its members alone, and is worth 0 there: those lists reach the tenths of every
+// qualified squad, and take squads without scores only if fewer than TopX squads are worth
+// more than 0.
+template <typename SquadAt>
+void OfferScoredFirst(ConsoleState& state, const SquadListPlan& plan, const SquadTally& tally,
+                      std::vector<GatheredList>& lists, const SquadAt& squad_at) {
+  std::vector<GatheredList*> open_to_unscored;
+  for (GatheredList& list : lists) {
+    if (list.kind == StatKind::SquadMembers) {
+      list = *plan.members;
+    } else if (!NeedsKills(list.kind)) {
+      list.tenths = plan.qualified_tenths;
+      open_to_unscored.push_back(&list);
+    }
+  }
+  std::span<GatheredList> scored_lists(lists);
+  if (!lists.empty() && lists.back().kind == StatKind::SquadMembers)
+    scored_lists = scored_lists.first(lists.size() - 1);
+  SquadOffers scored(state, scored_lists, squad_at);
+  scored.OfferMarked(tally.scored, true);
+  scored.Rank();
+  const uint32_t top_x = state.settings.General.TopX;
+  const uint32_t min_members = state.settings.Squad.MinMembers;
+  const std::vector<uint32_t>& member_count = state.Members().count;
+  const IdTable<SquadRecord>& squads = state.tables.Squads;
+  for (GatheredList* list : open_to_unscored) {
+    const LargeVector<Candidates::Offer>& best = list->candidates.Best();
+    if (best.size() >= top_x && (best.empty() || best.back().value > 0)) continue;
+    // Worth 0 alike, they rank by slot: of those offered in ascending slot, the first TopX
+    // rank above every later one.
+    uint32_t offered = 0;
+    for (size_t word = 0; word < tally.scored.size() && offered < top_x; ++word) {
+      for (uint64_t left = ~tally.scored[word]; left != 0 && offered < top_x; left &= left - 1) {
+        const size_t place = word * 64 + static_cast<size_t>(std::countr_zero(left));
+        if (place >= squads.Count()) break;
+        if (member_count[place] < min_members) continue;
+        const uint32_t slot = squads.IdAt(place);
+        if (list->candidates.MayEnter(0, slot))
+          list->candidates.Add(0, slot, static_cast<uint32_t>(place));
+        ++offered;
+      }
+    }
+    list->candidates.Rank();
+  }
+}
+
+// Makes the rows of the lists that do not have them yet.
+template <typename SquadAt>
+void MakeSquadRows(std::span<GatheredList> lists, const SquadAt& squad_at) {
+  MessageBuffer message;
+  for (GatheredList& list : lists) {
+    if (list.rows) continue;
+    const LargeVector<Candidates::Offer>& best = list.candidates.Best();
+    list.rows.emplace();
+    list.rows->reserve(best.size());
+    for (const Candidates::Offer& offer : best)
+      list.rows->push_back(SquadRow(list.kind, squad_at(offer.source), offer.value, message));
+  }
+}
+
+GatheredList EmptyList(const ConsoleState& state, StatKind kind) {
+  return GatheredList(kind, state.settings.General.TopX);
 }
 
 }  // namespace
 
 void CollectSquadList(ConsoleState& state, StatKind kind) {
-  SquadListBuild build{kind, Candidates(state.settings.General.TopX), TenthsReached()};
-  WalkSquadLists(state, std::span<SquadListBuild>(&build, 1));
-  TakeSquadList(state, build);
+  GatheredList list = EmptyList(state, kind);
+  // The squads as the table holds them.
+  const auto squad_at = [&squads = state.tables.Squads](size_t place) -> const SquadRecord& {
+    return squads.At(place);
+  };
+  state.tables.Squads.Settle();
+  SquadOffers offers(state, std::span<GatheredList>(&list, 1), squad_at);
+  offers.OfferAll();
+  offers.Rank();
+  TakeSquadList(state, list, squad_at);
+}
+
+SquadListPlan PlanSquadLists(ConsoleState& state) {
+  SquadListPlan plan;
+  const uint32_t min_members = state.settings.Squad.MinMembers;
+  // With no bound, a squad without members or scores averages 0 / 0; its place among the
+  // candidates then depends on the order they are offered in, so every squad is offered in
+  // the order of the table.
+  plan.skip_unscored = min_members >= 1;
+  if (!plan.skip_unscored) return plan;
+  const ConsoleState::SquadMembers& members = state.Members();
+  const IdTable<SquadRecord>& squads = state.tables.Squads;
+  SlotShare share(squads.Size(), 100);
+  for (size_t place = 0; place < squads.Count(); ++place)
+    if (members.count[place] >= min_members) plan.qualified_tenths.Add(share.At(squads.IdAt(place)));
+  if (Stat(StatKind::SquadMembers).enabled(state.settings)) {
+    // Members do not change with the score ID; the sums of none are as good as any.
+    const TalliedSquads no_scores{
+        std::make_shared<const std::vector<SquadSums>>(squads.Count())};
+    const auto squad_at = [&state, &no_scores](size_t place) {
+      return no_scores.At(state, place);
+    };
+    plan.members = EmptyList(state, StatKind::SquadMembers);
+    SquadOffers offers(state, std::span<GatheredList>(&*plan.members, 1), squad_at);
+    offers.OfferAll();
+    offers.Rank();
+    if (state.settings.AnyListForm())
+      MakeSquadRows(std::span<GatheredList>(&*plan.members, 1), squad_at);
+  }
+  return plan;
+}
+
+SquadLists GatherSquadLists(ConsoleState& state, const SquadListPlan& plan, uint32_t score_id) {
+  SquadLists gathered{TallySquads(state, score_id), {}};
+  const TalliedSquads& tallied = gathered.tally.squads;
+  const auto squad_at = [&state, &tallied](size_t place) { return tallied.At(state, place); };
+  std::vector<GatheredList>& lists = gathered.lists;
+  for (StatKind kind : kConsoleSquadOrder)
+    if (Stat(kind).enabled(state.settings)) lists.push_back(EmptyList(state, kind));
+  if (plan.skip_unscored) {
+    OfferScoredFirst(state, plan, gathered.tally, lists, squad_at);
+  } else {
+    SquadOffers offers(state, lists, squad_at);
+    offers.OfferAll();
+    offers.Rank();
+  }
+  // A report will read every row: they are made here, while the reports of the score ID
+  // before are being written.
+  if (state.settings.AnyListForm()) MakeSquadRows(lists, squad_at);
+  return gathered;
+}
+
+void RunSquadPass(ConsoleState& state, SquadLists gathered) {
+  size_t next = 0;
+  // The rows are made from the tally the list holds a share of, whatever is gathered next.
+  const auto squad_at = [&state, squads = gathered.tally.squads](size_t place) {
+    return squads.At(state, place);
+  };
+  RunListPass(
+      state, StatSubject::kSquad, kConsoleSquadOrder,
+      [&] { EchoSquadTally(state, gathered.tally); },
+      [&](StatKind) { TakeSquadList(state, gathered.lists[next++], squad_at); });
 }
 
 void RunSquadPass(ConsoleState& state) {
-  std::vector<SquadListBuild> builds;
-  for (StatKind kind : kConsoleSquadOrder)
-    if (Stat(kind).enabled(state.settings)) builds.push_back(
-          SquadListBuild{kind, Candidates(state.settings.General.TopX), TenthsReached()});
-  size_t next = 0;
-  RunListPass(
-      state, StatSubject::kSquad, kConsoleSquadOrder,
-      [&] {
-        AggregateSquads(state);
-        WalkSquadLists(state, builds);
-      },
-      [&](StatKind) { TakeSquadList(state, builds[next++]); });
+  RunSquadPass(state, GatherSquadLists(state, PlanSquadLists(state), state.CurrentScoreID));
 }
 
 }  // namespace console

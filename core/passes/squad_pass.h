@@ -2,16 +2,94 @@
 // squad list built and written in every enabled form, each program in its own way.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/db/records.h"
 #include "core/passes/console_state.h"
 #include "core/passes/dialog_state.h"
+#include "core/passes/list_pass.h"
+#include "core/stats/scan_progress.h"
 #include "core/stats/stat_kind.h"
 
 namespace zs {
+
+// A squad's share of one score ID's records, summed in integers: exact, in any order.
+struct SquadSums {
+  uint64_t kills = 0;
+  uint64_t deaths = 0;
+  uint64_t kill_points = 0;
+  uint64_t flag_points = 0;
+
+  void Add(const ScoreRecord& score) {
+    kills += score.Kills;
+    deaths += score.Deaths;
+    kill_points += score.KillPoints;
+    flag_points += score.FlagPoints;
+  }
+  void AddTo(SquadRecord& squad) const {
+    squad.TotalKills += kills;
+    squad.TotalDeaths += deaths;
+    squad.TotalKillPoints += static_cast<double>(kill_points);
+    squad.TotalFlagPoints += static_cast<double>(flag_points);
+  }
+};
+
 namespace console {
 
-// Fills every squad's accumulators for state.CurrentScoreID (members from every pilot).
-void AggregateSquads(ConsoleState& state);
+// The squads of one score ID as its lists rank them, kept beside the table so that the next
+// score ID can be tallied while these lists' rows are still being made.
+struct TalliedSquads {
+  // By a squad's place in tables.Squads; shared by the lists whose rows are made from it.
+  std::shared_ptr<const std::vector<SquadSums>> sums;
+
+  // The squad at `place` with its members (every pilot with the squad, whatever its scores)
+  // and this score ID's sums.
+  SquadRecord At(ConsoleState& state, size_t place) const;
+};
+
+struct SquadTally {
+  TalliedSquads squads;
+  // A bit by squad place: whether one of the score ID's records is the squad's.
+  std::vector<uint64_t> scored;
+  // What the walk over the score ID's records reaches.
+  TenthsReached tenths;
+};
+
+// Sums the records of `score_id` by squad. Only reads the state once ConsoleState::Members()
+// was worked out.
+SquadTally TallySquads(ConsoleState& state, uint32_t score_id);
+// "Compiling squad stats ." and the dots of the walk over the records, then those of the count
+// of members.
+void EchoSquadTally(ConsoleState& state, const SquadTally& tally);
+
+// Fills state.top_list for `kind` from the squads as tables.Squads holds them.
 void CollectSquadList(ConsoleState& state, StatKind kind);
+
+// Every enabled squad list of a score ID, in build order, gathered ahead of its reports.
+struct SquadLists {
+  SquadTally tally;
+  std::vector<GatheredList> lists;
+};
+// What the squad lists of every score ID share, worked out once for a run.
+struct SquadListPlan {
+  // Whether the lists may be built from the squads with scores, the others being worth 0 to
+  // every list they are candidates of; not when a squad without members qualifies.
+  bool skip_unscored = false;
+  // When skip_unscored: the members list, the same for every score ID, and the tenths that the
+  // squads with enough members reach.
+  std::optional<GatheredList> members;
+  TenthsReached qualified_tenths;
+};
+SquadListPlan PlanSquadLists(ConsoleState& state);
+// Only reads the state once ConsoleState::Members() was worked out (see ListGatherer).
+SquadLists GatherSquadLists(ConsoleState& state, const SquadListPlan& plan, uint32_t score_id);
+// Writes the gathered lists of state.CurrentScoreID, echoing the tally's progress line once
+// the grouped page is open, then each list's.
+void RunSquadPass(ConsoleState& state, SquadLists gathered);
+// Gathers and writes the lists of state.CurrentScoreID.
 void RunSquadPass(ConsoleState& state);
 
 }  // namespace console

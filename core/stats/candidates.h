@@ -35,6 +35,7 @@ class Candidates {
            (!full_ || value > bar_.value || (value == bar_.value && slot < bar_.slot));
   }
   void Add(double value, uint32_t slot, uint32_t source) {
+    ranked_ = false;
     offers_.push_back(Offer{value, slot, source});
     if (offers_.size() >= 2 * uint64_t{top_x_} + 64) Pick();
   }
@@ -43,10 +44,16 @@ class Candidates {
     Pick();
     return offers_.size();
   }
-  // The kept offers, best first.
-  const LargeVector<Offer>& Best() {
+  // Keeps the best offers only, best first.
+  void Rank() {
+    if (ranked_) return;
     Pick();
     std::sort(offers_.begin(), offers_.end(), AboveOrder());
+    ranked_ = true;
+  }
+  // The kept offers, best first.
+  const LargeVector<Offer>& Best() {
+    Rank();
     return offers_;
   }
 
@@ -59,6 +66,7 @@ class Candidates {
     bool operator()(const Offer& a, const Offer& b) const { return Above(a, b); }
   };
   void Pick() {
+    if (ranked_) return;
     if (top_x_ == 0) offers_.clear();
     if (offers_.size() < top_x_ || offers_.empty()) return;
     std::nth_element(offers_.begin(), offers_.begin() + (top_x_ - 1), offers_.end(),
@@ -71,6 +79,7 @@ class Candidates {
   uint32_t top_x_;
   LargeVector<Offer> offers_;
   bool full_ = false;
+  bool ranked_ = false;  // offers_ holds the best, in order
   Offer bar_{};
 };
 

@@ -97,6 +97,7 @@ class TenthsReached {
     for (uint64_t mask = mask_; mask != 0; mask &= mask - 1) ++count;
     return count;
   }
+  bool operator==(const TenthsReached&) const = default;
   // The dots of the ascending scan, in `dots`.
   void EchoTo(ScanDots& dots) const {
     for (uint64_t tenth = 1; tenth < 64; ++tenth)

@@ -75,6 +75,10 @@ inline double ConsoleSquadValue(StatKind kind, const SquadRecord& s) {
 }
 double DialogSquadValue(StatKind kind, const SquadRecord& squad);
 
+// Whether a squad needs kills to be a candidate of the console program's list: the lists that
+// divide by them.
+inline bool NeedsKills(StatKind kind) { return squad_stats_detail::Divides(kind); }
+
 inline bool IsConsoleSquadCandidate(StatKind kind, const SquadRecord& s, SquadBounds bounds) {
   if (kind == StatKind::SquadMembers) return true;
   if (s.MemberCount < bounds.min_members) return false;

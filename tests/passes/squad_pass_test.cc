@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,13 @@ class ConsoleSquadPassTest : public ::testing::Test {
   void Put(const ScoreRecord& score) { state.tables.Scores.Put(score); }
   void Put(const SquadRecord& squad) { state.tables.Squads.Put(squad.SquadID, squad); }
   void Put(const PilotRecord& pilot) { state.tables.Pilots.Put(pilot.UserID, pilot); }
-  const SquadRecord* SquadOf(uint32_t id) { return state.tables.Squads.Get(id); }
+  // The squad of `id` as `tally` figures it.
+  std::string Tallied(const console::SquadTally& tally, uint32_t id) {
+    const size_t place = state.tables.Squads.IndexOf(id);
+    if (place == IdTable<SquadRecord>::kNotFound) return "missing";
+    const SquadRecord squad = tally.squads.At(state, place);
+    return Figures(&squad);
+  }
 
   std::vector<std::string> Collect(StatKind kind) {
     console::CollectSquadList(state, kind);
@@ -128,17 +135,20 @@ TEST_F(ConsoleSquadPassTest, EachPassSumsOnlyItsScoreIdAndCountsEveryPilotAsMemb
   Put(Score(6, 3, 77, 50, 50, 5000, 5000));  // no such pilot
   Put(Score(8, 7, 6, 2, 3, 40, 4));
 
-  console::AggregateSquads(state);
-  EXPECT_EQ(Figures(SquadOf(1)), "M3 K10 D8 KP800.0 FP100.0");
-  EXPECT_EQ(Figures(SquadOf(2)), "M2 K65540 D65536 KP4294967395.0 FP4294967305.0");
-  EXPECT_EQ(Figures(SquadOf(4)), "M0 K0 D0 KP0.0 FP0.0");
+  const console::SquadTally three = console::TallySquads(state, 3);
+  console::EchoSquadTally(state, three);
+  EXPECT_EQ(Tallied(three, 1), "M3 K10 D8 KP800.0 FP100.0");
+  EXPECT_EQ(Tallied(three, 2), "M2 K65540 D65536 KP4294967395.0 FP4294967305.0");
+  EXPECT_EQ(Tallied(three, 4), "M0 K0 D0 KP0.0 FP0.0");
 
-  // The next score ID starts from zero: neither members nor scores carry over.
-  state.CurrentScoreID = 7;
-  console::AggregateSquads(state);
-  EXPECT_EQ(Figures(SquadOf(1)), "M3 K9 D9 KP999.0 FP999.0");
-  EXPECT_EQ(Figures(SquadOf(2)), "M2 K2 D3 KP40.0 FP4.0");
-  EXPECT_EQ(Figures(SquadOf(4)), "M0 K0 D0 KP0.0 FP0.0");
+  // The next score ID starts from zero: neither members nor scores carry over, and the tally
+  // of the score ID before stays as it was.
+  const console::SquadTally seven = console::TallySquads(state, 7);
+  console::EchoSquadTally(state, seven);
+  EXPECT_EQ(Tallied(seven, 1), "M3 K9 D9 KP999.0 FP999.0");
+  EXPECT_EQ(Tallied(seven, 2), "M2 K2 D3 KP40.0 FP4.0");
+  EXPECT_EQ(Tallied(seven, 4), "M0 K0 D0 KP0.0 FP0.0");
+  EXPECT_EQ(Tallied(three, 1), "M3 K10 D8 KP800.0 FP100.0");
 
   EXPECT_EQ(reporter.echoed, "Compiling squad stats . Done\nCompiling squad stats . Done\n");
 }
@@ -232,7 +242,7 @@ TEST(ConsoleSquadProgressTest, AggregationDotsOverScoresThenMembersShareTheLastS
     ConsoleState state{reporter, clock};
     state.CurrentScoreID = 3;
     c.fill(state);
-    console::AggregateSquads(state);
+    console::EchoSquadTally(state, console::TallySquads(state, 3));
     EXPECT_EQ(reporter.echoed, "Compiling squad stats ." + c.dots + " Done\n");
   }
 }
@@ -253,6 +263,68 @@ TEST(ConsoleSquadProgressTest, FilteringDotsFollowTheCandidatesOffered) {
   reporter.echoed.clear();
   console::CollectSquadList(state, K::SquadWins);
   EXPECT_EQ(reporter.echoed, "Filtering squad wins . Done\n");
+}
+
+// Lists built from the squads with scores, every other squad taken as worth 0, hold what lists
+// offered every squad in table order hold: the same rows in the same order, the same dots.
+TEST(ConsoleSquadGatherTest, ListsFromTheScoredSquadsMatchListsOfEverySquad) {
+  std::mt19937 random(7);
+  auto below = [&random](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+  int filled_with_unscored = 0;
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    testing::RecordingReporter reporter;
+    testing::FixedClock clock{kNow};
+    ConsoleState state{reporter, clock};
+    state.settings.Squad.MinMembers = 1 + below(3);
+    state.settings.General.MinKills = below(3);
+    state.settings.General.TopX = below(12);
+    std::vector<uint32_t> squad_ids(1 + below(40));
+    for (uint32_t& id : squad_ids) {
+      id = 1 + below(900);
+      state.tables.Squads.Put(id, Squad(id, "S" + std::to_string(id)));
+    }
+    // Some pilots belong to a squad that is not loaded.
+    const uint32_t pilots = below(120);
+    for (uint32_t id = 1; id <= pilots; ++id)
+      state.tables.Pilots.Put(
+          id, Pilot(id, below(10) == 0 ? 901 : squad_ids[below(static_cast<uint32_t>(squad_ids.size()))]));
+    const uint32_t scores = below(60);
+    for (uint32_t number = 0; number < scores; ++number) {
+      // Zeros often, so that squads with scores tie with those without.
+      const uint16_t kills = static_cast<uint16_t>(below(3) == 0 ? 0 : below(5));
+      state.tables.Scores.Put(Score(number * 7, 3 + below(2), 1 + below(pilots + 5), kills,
+                                    static_cast<uint16_t>(below(4)), below(2) * below(50),
+                                    below(2) * below(50)));
+    }
+    state.Members();
+    const console::SquadListPlan plan = console::PlanSquadLists(state);
+    ASSERT_TRUE(plan.skip_unscored);
+    console::SquadLists fast = console::GatherSquadLists(state, plan, 3);
+    console::SquadLists every = console::GatherSquadLists(state, console::SquadListPlan(), 3);
+    ASSERT_EQ(fast.lists.size(), every.lists.size());
+    for (size_t i = 0; i < fast.lists.size(); ++i) {
+      SCOPED_TRACE(std::string(Stat(every.lists[i].kind).display_name));
+      EXPECT_EQ(fast.lists[i].kind, every.lists[i].kind);
+      EXPECT_TRUE(fast.lists[i].tenths == every.lists[i].tenths);
+      const LargeVector<Candidates::Offer>& got = fast.lists[i].candidates.Best();
+      const LargeVector<Candidates::Offer>& want = every.lists[i].candidates.Best();
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t row = 0; row < got.size(); ++row) {
+        EXPECT_EQ(got[row].value, want[row].value);
+        EXPECT_EQ(got[row].slot, want[row].slot);
+        EXPECT_EQ(got[row].source, want[row].source);
+      }
+      const auto scored_place = [&](uint32_t place) {
+        return fast.tally.scored[place / 64] >> (place % 64) & 1;
+      };
+      if (every.lists[i].kind != K::SquadMembers && !want.empty() &&
+          !scored_place(want.back().source))
+        ++filled_with_unscored;
+    }
+  }
+  EXPECT_GT(filled_with_unscored, 50) << "the zones should often leave room for squads without "
+                                         "scores";
 }
 
 TEST_F(ConsoleSquadPassTest, WholePassWritesEveryFormOfEveryListInBuildOrder) {
