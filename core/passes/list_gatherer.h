@@ -7,7 +7,9 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -35,8 +37,8 @@ ScoreIdLists GatherScoreIdLists(ConsoleState& state, const SquadListPlan& plan,
 
 class ListGatherer {
  public:
-  // Starts gathering the lists of `score_ids` in their order. One score ID is gathered ahead of
-  // the one taken last, so that the lists of at most two are held at a time.
+  // Starts gathering the lists of `score_ids` in their order, a few score IDs ahead of the one
+  // taken last (fewer when their lists are long).
   ListGatherer(ConsoleState& state, std::vector<uint32_t> score_ids);
   // Stops after the score ID being gathered.
   ~ListGatherer();
@@ -47,17 +49,27 @@ class ListGatherer {
   ScoreIdLists Take();
 
  private:
+  struct Gathered {
+    ScoreIdLists lists;
+    size_t rows = 0;
+  };
   void GatherAll();
+  // Whether the gathered lists leave no room for another score ID's, and whether a gathering
+  // that found them so goes on.
+  bool Full() const;
+  bool HalfEmpty() const;
 
   ConsoleState& state_;
   const std::vector<uint32_t> score_ids_;
   SquadListPlan plan_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  // The gathered score ID not taken yet, or what gathering it threw.
-  std::optional<ScoreIdLists> ready_;
+  std::deque<Gathered> ready_;
+  size_t ready_rows_ = 0;
+  // What gathering threw; taken once the lists before it are.
   std::exception_ptr failure_;
-  bool holding_ = false;
+  bool taking_waits_ = false;
+  bool gathering_waits_ = false;
   bool stopping_ = false;
   std::thread thread_;
 };

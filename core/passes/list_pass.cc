@@ -1,11 +1,18 @@
 #include "core/passes/list_pass.h"
 
+#include <utility>
+
 #include "core/reports/group_page.h"
 #include "core/reports/html_list.h"
 #include "core/reports/text_list.h"
 
 namespace zs {
 namespace console {
+
+void TakeRowsMadeAhead(TopList& top_list, GatheredList& list) {
+  top_list.TakeRows(std::move(*list.rows));
+  list.rows.reset();
+}
 
 void RunListPass(ConsoleState& state, StatSubject subject, const StatOrder& order,
                  const std::function<void()>& before_lists,

@@ -24,9 +24,15 @@ struct GatheredList {
   StatKind kind;
   Candidates candidates;
   TenthsReached tenths;
-  // The rows of the candidates, best first, when they were made with the list.
+  // The rows of the candidates, best first, when they were made ahead of the reports.
   std::optional<std::vector<RankedEntry>> rows;
+
+  // How many rows the list holds.
+  size_t Rows() { return rows ? rows->size() : candidates.Kept(); }
 };
+
+// Gives `top_list` the list's candidates with the rows made ahead.
+void TakeRowsMadeAhead(TopList& top_list, GatheredList& list);
 
 // `before_lists` runs once the grouped page is open; `collect` fills state.top_list.
 void RunListPass(ConsoleState& state, StatSubject subject, const StatOrder& order,

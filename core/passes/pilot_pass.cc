@@ -88,36 +88,45 @@ void WalkPilotLists(ConsoleState& state, uint32_t score_id, std::span<GatheredLi
   for (GatheredList& list : lists) list.candidates.Rank();
 }
 
+// The row of kept[i], the kept candidates of a list of `kind` over `scores`.
+RankedEntry PilotRow(ConsoleState& state, std::span<const ScoreRecord> scores, StatKind kind,
+                     std::span<const Candidates::Offer> kept, size_t i, MessageBuffer& message) {
+  // The pilot records are scattered over the table: the one wanted a few rows on is fetched
+  // while this row is made.
+  constexpr size_t kAhead = 8;
+  if (i + kAhead < kept.size()) {
+    const size_t ahead = state.PilotPlace(scores[kept[i + kAhead].source]);
+    if (ahead != IdTable<PilotRecord>::kNotFound)
+      __builtin_prefetch(&state.tables.Pilots.At(ahead));
+  }
+  const ScoreRecord& score = scores[kept[i].source];
+  const PilotRecord& pilot = state.tables.Pilots.At(state.PilotPlace(score));
+  RankedEntry row;
+  row.Name = pilot.Name;
+  if (const SquadRecord* squad = state.tables.Squads.Get(pilot.SquadID)) row.Squad = squad->Name;
+  ComposeConsolePilotText(kind, score, kept[i].value, message);
+  row.ValueText = ShortText(message.Text());
+  message.Clear();
+  row.Value = kept[i].value;
+  return row;
+}
+
 // The list's progress line, as if it had been echoed during its own walk; the kept candidates
-// become state.top_list, their rows made when a report first reads them.
+// become state.top_list, their rows made when a report first reads them unless they were made
+// ahead.
 void TakePilotList(ConsoleState& state, uint32_t score_id, GatheredList& list) {
   RunReporter& reporter = state.reporter;
-  const std::span<const ScoreRecord> scores = state.ScoresOf(score_id);
   const StatKind kind = list.kind;
-  state.top_list.TakeCandidates(
-      std::move(list.candidates),
-      [&state, scores, kind, message = MessageBuffer()](
-          std::span<const Candidates::Offer> kept, size_t i) mutable {
-        // The pilot records are scattered over the table: the one wanted a few rows on is
-        // fetched while this row is made.
-        constexpr size_t kAhead = 8;
-        if (i + kAhead < kept.size()) {
-          const size_t ahead = state.PilotPlace(scores[kept[i + kAhead].source]);
-          if (ahead != IdTable<PilotRecord>::kNotFound)
-            __builtin_prefetch(&state.tables.Pilots.At(ahead));
-        }
-        const ScoreRecord& score = scores[kept[i].source];
-        const PilotRecord& pilot = state.tables.Pilots.At(state.PilotPlace(score));
-        RankedEntry row;
-        row.Name = pilot.Name;
-        if (const SquadRecord* squad = state.tables.Squads.Get(pilot.SquadID))
-          row.Squad = squad->Name;
-        ComposeConsolePilotText(kind, score, kept[i].value, message);
-        row.ValueText = ShortText(message.Text());
-        message.Clear();
-        row.Value = kept[i].value;
-        return row;
-      });
+  if (list.rows) {
+    TakeRowsMadeAhead(state.top_list, list);
+  } else {
+    state.top_list.TakeCandidates(
+        std::move(list.candidates),
+        [&state, scores = state.ScoresOf(score_id), kind, message = MessageBuffer()](
+            std::span<const Candidates::Offer> kept, size_t i) mutable {
+          return PilotRow(state, scores, kind, kept, i, message);
+        });
+  }
   reporter.EchoText(Stat(kind).console_progress);
   reporter.EchoText(std::string(list.tenths.Count(), '.'));
   reporter.EchoText(" Done\n");
@@ -135,10 +144,22 @@ PilotLists GatherPilotLists(ConsoleState& state, uint32_t score_id) {
   PilotLists gathered{score_id, {}};
   for (StatKind kind : kConsolePilotOrder)
     if (Stat(kind).enabled(state.settings))
-      gathered.lists.push_back(
-          GatheredList(kind, state.settings.General.TopX));
+      gathered.lists.push_back(GatheredList(kind, state.settings.General.TopX));
   WalkPilotLists(state, score_id, gathered.lists);
   return gathered;
+}
+
+void MakePilotRows(ConsoleState& state, PilotLists& gathered) {
+  const std::span<const ScoreRecord> scores = state.ScoresOf(gathered.score_id);
+  MessageBuffer message;
+  for (GatheredList& list : gathered.lists) {
+    if (list.rows) continue;
+    const std::span<const Candidates::Offer> kept(list.candidates.Best());
+    list.rows.emplace();
+    list.rows->reserve(kept.size());
+    for (size_t i = 0; i < kept.size(); ++i)
+      list.rows->push_back(PilotRow(state, scores, list.kind, kept, i, message));
+  }
 }
 
 void RunPilotPass(ConsoleState& state, PilotLists gathered) {

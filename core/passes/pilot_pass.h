@@ -24,6 +24,9 @@ struct PilotLists {
 };
 // Only reads the state (see ListGatherer).
 PilotLists GatherPilotLists(ConsoleState& state, uint32_t score_id);
+// Makes the rows of the gathered lists now instead of when a report first reads them; only
+// reads the state.
+void MakePilotRows(ConsoleState& state, PilotLists& gathered);
 // Writes the gathered lists of state.CurrentScoreID, echoing each list's progress line.
 void RunPilotPass(ConsoleState& state, PilotLists gathered);
 // Gathers and writes the lists of state.CurrentScoreID.

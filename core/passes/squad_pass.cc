@@ -149,11 +149,7 @@ void TakeSquadList(ConsoleState& state, GatheredList& list, SquadAt squad_at) {
   RunReporter& reporter = state.reporter;
   const StatKind kind = list.kind;
   if (list.rows) {
-    state.top_list.TakeCandidates(
-        std::move(list.candidates),
-        [rows = std::move(*list.rows)](std::span<const Candidates::Offer>, size_t i) {
-          return rows[i];
-        });
+    TakeRowsMadeAhead(state.top_list, list);
   } else {
     state.top_list.TakeCandidates(
         std::move(list.candidates),
@@ -292,10 +288,13 @@ SquadLists GatherSquadLists(ConsoleState& state, const SquadListPlan& plan, uint
     offers.OfferAll();
     offers.Rank();
   }
-  // A report will read every row: they are made here, while the reports of the score ID
-  // before are being written.
-  if (state.settings.AnyListForm()) MakeSquadRows(lists, squad_at);
   return gathered;
+}
+
+void MakeSquadRows(ConsoleState& state, SquadLists& gathered) {
+  const TalliedSquads& tallied = gathered.tally.squads;
+  MakeSquadRows(gathered.lists,
+                [&state, &tallied](size_t place) { return tallied.At(state, place); });
 }
 
 void RunSquadPass(ConsoleState& state, SquadLists gathered) {

@@ -86,6 +86,9 @@ struct SquadListPlan {
 SquadListPlan PlanSquadLists(ConsoleState& state);
 // Only reads the state once ConsoleState::Members() was worked out (see ListGatherer).
 SquadLists GatherSquadLists(ConsoleState& state, const SquadListPlan& plan, uint32_t score_id);
+// Makes the rows of the gathered lists now instead of when a report first reads them; only
+// reads the state.
+void MakeSquadRows(ConsoleState& state, SquadLists& gathered);
 // Writes the gathered lists of state.CurrentScoreID, echoing the tally's progress line once
 // the grouped page is open, then each list's.
 void RunSquadPass(ConsoleState& state, SquadLists gathered);

@@ -65,6 +65,9 @@ class TopList {
   // until then.
   void TakeCandidates(Candidates candidates, RowMaker make_row);
 
+  // Replaces the rows by `rows`, made ahead and ranked best first.
+  void TakeRows(std::vector<RankedEntry> rows);
+
   // Drops every row.
   void ClearTopList() {
     rows_.clear();

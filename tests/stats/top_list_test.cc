@@ -162,5 +162,17 @@ TEST(TopListTest, TakenCandidatesRankLikeOffersAndMakeTheirRowsOnceOnFirstLook) 
   }
 }
 
+TEST(TopListTest, RowsMadeAheadReplaceTheListInTheirOrder) {
+  TopList list;
+  list.InsertRanked(Entry("stale", 100), 5);
+  list.TakeRows({Entry("a", 9), Entry("b", 9), Entry("c", 2)});
+  EXPECT_EQ(list.Count(), 3u);
+  EXPECT_EQ(Rows(list), Model({{"a", 9}, {"b", 9}, {"c", 2}}, 3));
+  list.ClearTopList();
+  EXPECT_EQ(list.Count(), 0u);
+  list.InsertRanked(Entry("again", 1), 2);
+  EXPECT_EQ(Rows(list), Model({{"again", 1}}, 2));
+}
+
 }  // namespace
 }  // namespace zs
