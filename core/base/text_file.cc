@@ -65,6 +65,12 @@ void TextFile::Write(std::string_view text) {
   if (pending_.size() >= kDrainAt) Drain();
 }
 
+void TextFile::WriteCrLfText(std::string_view text) {
+  if (file_ == nullptr) return;
+  pending_.append(text);
+  if (pending_.size() >= kDrainAt) Drain();
+}
+
 bool TextFile::Close() {
   if (file_ == nullptr) return true;
   Drain();

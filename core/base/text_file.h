@@ -25,6 +25,8 @@ class TextFile {
   // Hands what was written to the system now.
   void Flush();
   void Write(std::string_view text);
+  // The same for text whose line ends are CR LF already and that holds no other "\n".
+  void WriteCrLfText(std::string_view text);
   // Closes the file; false when a write or the close failed. Closing a closed file is true.
   bool Close();
   // The system's error number of the first failure (of Create, a write or Close); 0 if none.

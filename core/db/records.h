@@ -24,6 +24,8 @@ class NameText {
   explicit NameText(std::string_view text);  // at most 32 characters are kept
 
   std::string_view view() const { return std::string_view(bytes_, size_); }
+  // The whole field: the name, then NULs up to kNameFieldSize bytes.
+  const char* field() const { return bytes_; }
   // Writes the 32-byte field: the name, then NULs up to the end of the field.
   void Encode(uint8_t* field) const;
   bool operator==(std::string_view other) const { return view() == other; }

@@ -91,10 +91,10 @@ void ListGatherer::GatherAll() {
       gathered.rows = RowsOf(gathered.lists);
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        reports_busy = !ready_.empty();
+        reports_busy = ready_.size() >= kMaxAhead / 2;
       }
-      // While the reports have lists to write, this thread has time to spare: the rows are made
-      // here. Otherwise the reports wait, and make the rows themselves as they write them.
+      // While the reports have several score IDs' lists to write, this thread has time to
+      // spare: the rows are made here. Otherwise the reports make them as they write them.
       if (reports_busy && state_.settings.AnyListForm() && gathered.rows <= kMaxRowsMadeAhead) {
         if (gathered.lists.pilots) MakePilotRows(state_, *gathered.lists.pilots);
         if (gathered.lists.squads) MakeSquadRows(state_, *gathered.lists.squads);

@@ -16,8 +16,8 @@
 namespace zs {
 namespace console {
 
-// One list of a score ID gathered ahead of its reports: the best candidates, ranked, and the
-// tenths that a walk for this list alone reaches (its progress dots).
+// One list of a score ID gathered ahead of its reports: its candidates, ranked when they are
+// first looked at, and the tenths that a walk for this list alone reaches (its dots).
 struct GatheredList {
   GatheredList(StatKind list_kind, uint32_t top_x) : kind(list_kind), candidates(top_x) {}
 

@@ -85,7 +85,6 @@ void WalkPilotLists(ConsoleState& state, uint32_t score_id, std::span<GatheredLi
       list.tenths.Add(percent);
     }
   }
-  for (GatheredList& list : lists) list.candidates.Rank();
 }
 
 // The row of kept[i], the kept candidates of a list of `kind` over `scores`.

@@ -1,6 +1,9 @@
 #include "core/reports/html_list.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "core/base/string_printf.h"
 #include "core/reports/html_escape.h"
@@ -8,31 +11,104 @@
 namespace zs {
 namespace console {
 
+namespace {
+
+static_assert(kNameFieldSize == ShortText::kFieldSize);
+constexpr size_t kField = kNameFieldSize;
+
+// Whether one of the eight bytes of `word` needs care in a cell: the four that escaping
+// replaces, and the line end, which the file writes as CR LF. A byte equal to c becomes 0 in
+// word ^ (c in every byte), and (x - 0x01..01) & ~x & 0x80..80 is not 0 exactly when some byte
+// of x is 0.
+bool AnyNeedsCare(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighs = 0x8080808080808080ull;
+  const auto has = [word](unsigned char c) {
+    const uint64_t x = word ^ (kOnes * c);
+    return (x - kOnes) & ~x & kHighs;
+  };
+  return (has('&') | has('<') | has('>') | has('"') | has('\n')) != 0;
+}
+
+// One row of a list table, composed in place. Tables run to millions of rows: a name or value
+// that needs no care is copied as its whole fixed-size field, the bytes past its end to be
+// written over by what follows.
+class TableRow {
+ public:
+  template <size_t N>
+  void Fixed(const char (&text)[N]) {
+    std::memcpy(end_, text, N - 1);
+    end_ += N - 1;
+  }
+  void Number(uint64_t k) { end_ = std::to_chars(end_, end_ + 24, k).ptr; }
+  void Name(const NameText& name) { Cell(name.field(), name.view(), true); }
+  void Value(const ShortText& value) { Cell(value.field(), value.view(), false); }
+  // Ends the row and writes it.
+  void WriteTo(TextFile& file) {
+    if (line_end_inside_) {
+      Fixed("\n");
+      file.Write(std::string_view(text_, end_ - text_));
+    } else {
+      Fixed("\r\n");
+      file.WriteCrLfText(std::string_view(text_, end_ - text_));
+    }
+  }
+
+ private:
+  void Cell(const char* field, std::string_view text, bool escape) {
+    bool care = false;
+    for (size_t at = 0; at < kField; at += 8) {
+      uint64_t word;
+      std::memcpy(&word, field + at, sizeof word);
+      care = care || AnyNeedsCare(word);
+    }
+    if (!care) {
+      std::memcpy(end_, field, kField);
+      end_ += text.size();
+      return;
+    }
+    std::string cell;
+    if (escape) {
+      AppendEscapedHtml(text, cell);
+    } else {
+      cell.assign(text);
+    }
+    line_end_inside_ = line_end_inside_ || cell.find('\n') != std::string::npos;
+    std::memcpy(end_, cell.data(), cell.size());
+    end_ += cell.size();
+  }
+
+  // Two names escaped at 6 bytes a byte, a value, a rank and the tags, with a field to spare.
+  char text_[2 * 6 * kField + 4 * kField + 128];
+  char* end_ = text_;
+  bool line_end_inside_ = false;
+};
+
+}  // namespace
+
 void WriteListTable(const ReportContext& report, const TopList& list, StatSubject subject,
                     TextFile& file) {
   const bool pilots = subject == StatSubject::kPilot;
   file.Write("<TABLE BORDER=1>\n");
   file.Write(pilots ? "<TR><TH>RANK</TH><TH>NAME</TH><TH>SQUAD</TH><TH>VALUE</TH></TR>\n"
                     : "<TR><TH>RANK</TH><TH>NAME</TH><TH>VALUE</TH></TR>\n");
-  const uint64_t n = list.Count();
+  RowDots dots(report, list.Count());
   uint64_t k = 0;
-  std::string line;
   for (const RankedEntry& row : list) {
-    ++k;
-    char rank[24];
-    line.assign("<TR><TD>");
-    line.append(rank, std::to_chars(rank, rank + sizeof rank, k).ptr);
-    line.append("</TD><TD>");
-    AppendEscapedHtml(row.Name.view(), line);
+    TableRow line;
+    line.Fixed("<TR><TD>");
+    line.Number(++k);
+    line.Fixed("</TD><TD>");
+    line.Name(row.Name);
     if (pilots) {
-      line.append("</TD><TD>");
-      AppendEscapedHtml(row.Squad.view(), line);
+      line.Fixed("</TD><TD>");
+      line.Name(row.Squad);
     }
-    line.append("</TD><TD>");
-    line.append(row.ValueText.view());
-    line.append("</TD></TR>\n");
-    file.Write(line);
-    RowProgress(report, k, n);
+    line.Fixed("</TD><TD>");
+    line.Value(row.ValueText);
+    line.Fixed("</TD></TR>");
+    line.WriteTo(file);
+    dots.Next();
   }
   file.Write("</TABLE>\n\n");
 }

@@ -71,6 +71,25 @@ void HtmlPageTail(TextFile& file);
 TopListLine ListLine(const ReportContext& report, const TopList& list);
 // A dot when 100 × k / n is a multiple of ten.
 void RowProgress(const ReportContext& report, uint64_t k, uint64_t n);
+// The same for k = 1, 2, ... n in turn, without a division at each.
+class RowDots {
+ public:
+  RowDots(const ReportContext& report, uint64_t n) : reporter_(report.reporter), n_(n) {}
+  void Next() {
+    remainder_ += 100;
+    while (remainder_ >= n_) {
+      remainder_ -= n_;
+      ++percent_;
+    }
+    if (percent_ % 10 == 0) reporter_.EchoText(".");
+  }
+
+ private:
+  RunReporter& reporter_;
+  uint64_t n_;
+  uint64_t percent_ = 0;    // 100 × k / n
+  uint64_t remainder_ = 0;  // 100 × k mod n
+};
 
 }  // namespace console
 

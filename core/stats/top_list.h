@@ -31,9 +31,12 @@ class ShortText {
   ShortText() = default;
   explicit ShortText(std::string_view text);
   std::string_view view() const { return std::string_view(bytes_, size_); }
+  // The whole field: the text, then NULs up to kFieldSize bytes.
+  static constexpr size_t kFieldSize = 32;
+  const char* field() const { return bytes_; }
 
  private:
-  char bytes_[32] = {};
+  char bytes_[kFieldSize] = {};
   uint8_t size_ = 0;
 };
 

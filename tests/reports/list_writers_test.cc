@@ -206,6 +206,43 @@ TEST_F(ListWritersTest, ConsoleRowProgressDotsWhereTheShareIsAMultipleOfTen) {
     for (uint64_t k = hundred; k <= hundred + 9; ++k) thousand.push_back(k);
   thousand.push_back(1000);
   EXPECT_EQ(dotted(1000), thousand);
+
+  // Rows written in turn echo the same dots without a division at each.
+  for (uint64_t n : {1u, 2u, 3u, 7u, 10u, 11u, 99u, 100u, 101u, 333u, 1000u, 4099u}) {
+    std::string by_row;
+    for (uint64_t k = 1; k <= n; ++k) {
+      console::RowProgress(state.Report(), k, n);
+      by_row += reporter.echoed.empty() ? "-" : ".";
+      reporter.echoed.clear();
+    }
+    std::string in_turn;
+    console::RowDots dots(state.Report(), n);
+    for (uint64_t k = 1; k <= n; ++k) {
+      dots.Next();
+      in_turn += reporter.echoed.empty() ? "-" : ".";
+      reporter.echoed.clear();
+    }
+    EXPECT_EQ(in_turn, by_row) << n << " rows";
+  }
+}
+
+TEST_F(ListWritersTest, ConsoleTableCellsOfEveryLengthWithLineEndsAndMarkup) {
+  const std::string full(32, 'W');  // a whole name field
+  Fill(state.top_list, {{full, full, "9", 9},
+                        {"two\nlines", "ok", "8", 8},
+                        {std::string(31, 'x') + "&", "1234567\"", "7", 7},
+                        {"", "", "", 6}});
+  console::WriteHtmlList(state.Report(), state.top_list, K::PilotTotalPoints);
+  const std::string page = ReadFile(Path("TotPts7.html"));
+  EXPECT_NE(page.find(WithCrLf("<TR><TD>1</TD><TD>" + full + "</TD><TD>" + full +
+                               "</TD><TD>9</TD></TR>\n"
+                               "<TR><TD>2</TD><TD>two\nlines</TD><TD>ok</TD><TD>8</TD></TR>\n"
+                               "<TR><TD>3</TD><TD>" + std::string(31, 'x') +
+                               "&amp;</TD><TD>1234567&quot;</TD><TD>7</TD></TR>\n"
+                               "<TR><TD>4</TD><TD></TD><TD></TD><TD></TD></TR>\n"
+                               "</TABLE>\n")),
+            std::string::npos)
+      << page;
 }
 
 TEST_F(ListWritersTest, ConsoleGroupPageInTheSubdirectory) {
