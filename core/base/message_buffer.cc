@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 namespace zs {
 
@@ -22,23 +21,31 @@ namespace {
 constexpr uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
 
 // The fixed-point text of a value below 2^52 with at most four digits after the point, in
-// `out`; its length, or 0 when the value or the digits are out of that range. The fraction has
-// at most 53 significant bits, so times 10^4 = 2^4 × 625 it needs at most 63 and is exact in an
-// extended double; rounding that to a whole number then rounds exactly, ties to even, as
-// "%.*f" does in the default rounding mode.
+// `out`; its length, or 0 when the value or the digits are out of that range. It rounds
+// exactly, ties to even, as "%.*f" does in the default rounding mode, in integers alone: a
+// value of at least 2^-12 has no bit below 2^-64, so its fraction f is F / 2^64 exactly, and
+// f × 10^digits is F × 10^digits / 2^64, a 128-bit product.
 size_t FormatSmallFixed(double value, int digits, char* out) {
-  if constexpr (std::numeric_limits<long double>::digits < 64) return 0;
   const double magnitude = std::fabs(value);
   if (!(magnitude < 4503599627370496.0) || digits < 0 || digits > 4) return 0;
-  // With no digits after the point a tie goes to the even whole number.
-  const double whole = digits == 0 ? std::nearbyint(magnitude) : std::trunc(magnitude);
-  uint64_t integral = static_cast<uint64_t>(whole);
-  const uint64_t scale = kPowersOfTen[digits];
-  uint64_t fraction = digits == 0 ? 0 : static_cast<uint64_t>(std::llrint(
-      static_cast<long double>(magnitude - whole) * static_cast<long double>(scale)));
-  if (digits > 0 && fraction == scale) {
-    ++integral;
-    fraction = 0;
+  if (magnitude != 0 && magnitude < 1.0 / 4096) return 0;
+  uint64_t integral = static_cast<uint64_t>(magnitude);
+  const uint64_t fraction_bits =
+      static_cast<uint64_t>((magnitude - static_cast<double>(integral)) * 18446744073709551616.0);
+  const unsigned __int128 scaled =
+      static_cast<unsigned __int128>(fraction_bits) * kPowersOfTen[digits];
+  uint64_t fraction = static_cast<uint64_t>(scaled >> 64);
+  const uint64_t rest = static_cast<uint64_t>(scaled);
+  constexpr uint64_t kHalf = uint64_t{1} << 63;
+  // The last digit kept is the fraction's, or with no digits the whole number's.
+  const uint64_t last = digits == 0 ? integral : fraction;
+  if (rest > kHalf || (rest == kHalf && (last & 1) != 0)) {
+    if (digits == 0) {
+      ++integral;
+    } else if (++fraction == kPowersOfTen[digits]) {
+      ++integral;
+      fraction = 0;
+    }
   }
   char* p = out;
   if (std::signbit(value)) *p++ = '-';
@@ -60,9 +67,14 @@ size_t FormatSmallFixed(double value, int digits, char* out) {
 // path formats; std::to_chars rounds every other one exactly as the C library's "%.*f" does,
 // several times faster than it.
 MessageBuffer& MessageBuffer::operator<<(double value) {
+  // Composed in place when there is room for the longest small value.
+  if (kCapacity - size_ >= kShortText) {
+    if (const size_t size = FormatSmallFixed(value, digits_, text_ + size_); size != 0) {
+      size_ += size;
+      return *this;
+    }
+  }
   char digits[400];
-  if (const size_t size = FormatSmallFixed(value, digits_, digits); size != 0)
-    return *this << std::string_view(digits, size);
   const std::to_chars_result fixed =
       std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, digits_);
   if (fixed.ec == std::errc()) return *this << std::string_view(digits, fixed.ptr - digits);
@@ -70,16 +82,25 @@ MessageBuffer& MessageBuffer::operator<<(double value) {
   return *this << std::string_view(digits);
 }
 
+// Numbers are appended millions of times: where there is room they are composed in place.
 MessageBuffer& MessageBuffer::AppendUnsigned(uint64_t value) {
-  char digits[24];
+  if (kCapacity - size_ >= kShortText) {
+    size_ = static_cast<size_t>(std::to_chars(text_ + size_, text_ + kCapacity, value).ptr - text_);
+    return *this;
+  }
+  char digits[kShortText];
   const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  return *this << std::string_view(digits, end - digits);
+  return *this << std::string_view(digits, static_cast<size_t>(end - digits));
 }
 
 MessageBuffer& MessageBuffer::AppendSigned(int64_t value) {
-  char digits[24];
+  if (kCapacity - size_ >= kShortText) {
+    size_ = static_cast<size_t>(std::to_chars(text_ + size_, text_ + kCapacity, value).ptr - text_);
+    return *this;
+  }
+  char digits[kShortText];
   const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  return *this << std::string_view(digits, end - digits);
+  return *this << std::string_view(digits, static_cast<size_t>(end - digits));
 }
 
 void MessageBuffer::Clear() {

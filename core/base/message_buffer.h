@@ -37,6 +37,8 @@ class MessageBuffer {
  private:
   MessageBuffer& AppendUnsigned(uint64_t value);
   MessageBuffer& AppendSigned(int64_t value);
+  // Room for the longest number composed in place.
+  static constexpr size_t kShortText = 32;
 
   char text_[kCapacity + 1] = {};
   size_t size_ = 0;

@@ -39,8 +39,7 @@ std::FILE* OpenInputFile(const std::string& path, InputOpen& result, int* error)
     result = InputOpen::kNotRegular;
     return nullptr;
   }
-  // Reads of a regular file do not block anyway; the flag is dropped to keep them plain.
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Reads of a regular file do not block anyway: O_NONBLOCK changes nothing for them.
   std::FILE* file = fdopen(fd, "rb");
   if (file == nullptr) {
     if (error != nullptr) *error = errno;
@@ -55,10 +54,19 @@ std::FILE* OpenInputFile(const std::string& path, InputOpen& result, int* error)
 std::FILE* CreateOutputFile(const std::string& path) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
-  // Writes wait as they always do, once the file is open.
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Writes wait as they always do, once the file is open; O_NONBLOCK changes nothing for a
+  // regular file, which saves two calls on each of thousands of pages.
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) close(fd);
+  if (file == nullptr) {
+    close(fd);
+    return nullptr;
+  }
+  // TextFile hands on its text in large pieces: a buffer of the stream's own would only copy
+  // them again (and ask the system for the file's block size first).
+  std::setvbuf(file, nullptr, _IONBF, 0);
   return file;
 }
 

@@ -22,7 +22,7 @@ ScoreIdLists GatherScoreIdLists(ConsoleState& state, const SquadListPlan& plan,
 }
 
 ListGatherer::ListGatherer(ConsoleState& state, std::vector<uint32_t> score_ids)
-    : state_(state), score_ids_(std::move(score_ids)) {
+    : state_(state), score_ids_(std::move(score_ids)), slots_(score_ids_.size()) {
   if (score_ids_.empty()) return;
   state.tables.Pilots.Settle();
   state.tables.Squads.Settle();
@@ -63,76 +63,82 @@ ListGatherer::~ListGatherer() {
   if (thread_.joinable()) thread_.join();
 }
 
-bool ListGatherer::Full() const {
-  return !ready_.empty() && (ready_.size() >= kMaxAhead || ready_rows_ >= kMaxRowsAhead);
+bool ListGatherer::MayStart() const {
+  if (failed_ || next_start_ == score_ids_.size()) return false;
+  const size_t started = next_start_ - next_take_;
+  return started == 0 || (started < kMaxAhead && finished_rows_ < kMaxRowsAhead);
 }
 
-bool ListGatherer::HalfEmpty() const {
-  return ready_.empty() || (ready_.size() <= kMaxAhead / 2 && ready_rows_ < kMaxRowsAhead / 2);
+void ListGatherer::GatherPlace(std::unique_lock<std::mutex>& lock, size_t place,
+                               bool rows_ahead) {
+  // While the reports have several score IDs' lists to write, the gathering thread has time
+  // to spare: it makes the rows too. Otherwise the reports make them as they write them.
+  const bool reports_busy = finished_ >= kMaxAhead / 2;
+  lock.unlock();
+  Slot slot;
+  try {
+    slot.lists = GatherScoreIdLists(state_, plan_, score_ids_[place]);
+    slot.rows = RowsOf(slot.lists);
+    if (rows_ahead && reports_busy && state_.settings.AnyListForm() &&
+        slot.rows <= kMaxRowsMadeAhead) {
+      if (slot.lists.pilots) MakePilotRows(state_, *slot.lists.pilots);
+      if (slot.lists.squads) MakeSquadRows(state_, *slot.lists.squads);
+    }
+  } catch (...) {
+    slot.failure = std::current_exception();
+  }
+  slot.done = true;
+  lock.lock();
+  if (slot.failure) failed_ = true;
+  ++finished_;
+  finished_rows_ += slot.rows;
+  slots_[place] = std::move(slot);
 }
 
 void ListGatherer::GatherAll() {
-  for (uint32_t score_id : score_ids_) {
-    bool reports_busy = false;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      if (Full()) {
-        // Woken once half of the gathered lists are taken, not at every one.
-        gathering_waits_ = true;
-        changed_.wait(lock, [this] { return stopping_ || HalfEmpty(); });
-        gathering_waits_ = false;
-      }
-      if (stopping_) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    if (!MayStart()) {
+      if (failed_ || next_start_ == score_ids_.size()) return;
+      // Woken once half of the score IDs gathered ahead are taken, not at every one.
+      gathering_waits_ = true;
+      changed_.wait(lock, [this] {
+        return stopping_ || (MayStart() && next_start_ - next_take_ <= kMaxAhead / 2);
+      });
+      gathering_waits_ = false;
     }
-    Gathered gathered;
-    std::exception_ptr failure;
-    try {
-      gathered.lists = GatherScoreIdLists(state_, plan_, score_id);
-      gathered.rows = RowsOf(gathered.lists);
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        reports_busy = ready_.size() >= kMaxAhead / 2;
-      }
-      // While the reports have several score IDs' lists to write, this thread has time to
-      // spare: the rows are made here. Otherwise the reports make them as they write them.
-      if (reports_busy && state_.settings.AnyListForm() && gathered.rows <= kMaxRowsMadeAhead) {
-        if (gathered.lists.pilots) MakePilotRows(state_, *gathered.lists.pilots);
-        if (gathered.lists.squads) MakeSquadRows(state_, *gathered.lists.squads);
-      }
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    bool wake = false;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (failure) {
-        failure_ = failure;
-      } else {
-        ready_rows_ += gathered.rows;
-        ready_.push_back(std::move(gathered));
-      }
-      wake = taking_waits_;
-    }
-    if (wake) changed_.notify_all();
-    if (failure) return;
+    if (stopping_) return;
+    const size_t place = next_start_++;
+    GatherPlace(lock, place, true);
+    if (taking_waits_) changed_.notify_all();
+    if (stopping_) return;
   }
 }
 
 ScoreIdLists ListGatherer::Take() {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (ready_.empty() && !failure_) {
+  const size_t place = next_take_;
+  while (!slots_[place].done) {
+    if (next_start_ == place || (next_start_ < score_ids_.size() && MayStart())) {
+      const size_t help = next_start_++;
+      GatherPlace(lock, help, false);
+      continue;
+    }
     taking_waits_ = true;
-    changed_.wait(lock, [this] { return !ready_.empty() || failure_; });
+    changed_.wait(lock, [this, place] { return slots_[place].done; });
     taking_waits_ = false;
   }
-  if (ready_.empty()) std::rethrow_exception(std::exchange(failure_, nullptr));
-  Gathered gathered = std::move(ready_.front());
-  ready_.pop_front();
-  ready_rows_ -= gathered.rows;
-  const bool wake = gathering_waits_ && HalfEmpty();
+  Slot slot = std::move(slots_[place]);
+  slots_[place] = Slot();
+  ++next_take_;
+  --finished_;
+  finished_rows_ -= slot.rows;
+  const bool wake =
+      gathering_waits_ && MayStart() && next_start_ - next_take_ <= kMaxAhead / 2;
   lock.unlock();
   if (wake) changed_.notify_all();
-  return std::move(gathered.lists);
+  if (slot.failure) std::rethrow_exception(slot.failure);
+  return std::move(slot.lists);
 }
 
 }  // namespace console

@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -40,34 +39,42 @@ class ListGatherer {
   // Starts gathering the lists of `score_ids` in their order, a few score IDs ahead of the one
   // taken last (fewer when their lists are long).
   ListGatherer(ConsoleState& state, std::vector<uint32_t> score_ids);
-  // Stops after the score ID being gathered.
+  // Stops after the score IDs being gathered.
   ~ListGatherer();
   ListGatherer(const ListGatherer&) = delete;
   ListGatherer& operator=(const ListGatherer&) = delete;
 
-  // The lists of the next score ID; what gathering them threw is thrown here.
+  // The lists of the next score ID; what gathering them threw is thrown here. Rather than wait
+  // for them, the caller gathers a score ID that nobody has started on.
   ScoreIdLists Take();
 
  private:
-  struct Gathered {
+  // A score ID's place in the order, from its start to its taking.
+  struct Slot {
+    bool done = false;
     ScoreIdLists lists;
     size_t rows = 0;
+    std::exception_ptr failure;
   };
   void GatherAll();
-  // Whether the gathered lists leave no room for another score ID's, and whether a gathering
-  // that found them so goes on.
-  bool Full() const;
-  bool HalfEmpty() const;
+  // Gathers the score ID at `place`, which the caller has claimed; the lock is released
+  // meanwhile. With `rows_ahead`, the rows are made too when the reports are busy.
+  void GatherPlace(std::unique_lock<std::mutex>& lock, size_t place, bool rows_ahead);
+  // Whether another score ID may be started: a few ahead of the one taken next, and only one
+  // while the finished ones hold many rows.
+  bool MayStart() const;
 
   ConsoleState& state_;
   const std::vector<uint32_t> score_ids_;
   SquadListPlan plan_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<Gathered> ready_;
-  size_t ready_rows_ = 0;
-  // What gathering threw; taken once the lists before it are.
-  std::exception_ptr failure_;
+  std::vector<Slot> slots_;  // by place in score_ids_
+  size_t next_start_ = 0;    // the first place nobody has started on
+  size_t next_take_ = 0;
+  size_t finished_ = 0;      // done and not taken
+  size_t finished_rows_ = 0;
+  bool failed_ = false;
   bool taking_waits_ = false;
   bool gathering_waits_ = false;
   bool stopping_ = false;

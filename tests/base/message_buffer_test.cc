@@ -30,6 +30,15 @@ TEST(MessageBufferTest, DropsWhatGoesBeyond255CharactersUntilCleared) {
   m << "more";
   EXPECT_EQ(m.Text().size(), 255u);
 
+  // Numbers near the end are cut like texts.
+  for (size_t filled : {221u, 222u, 223u, 224u, 250u}) {
+    MessageBuffer near_end;
+    near_end << std::string(filled, 'a') << uint64_t{12345678901234567890u} << " " << 2.5;
+    const std::string whole = std::string(filled, 'a') + "12345678901234567890 2";
+    EXPECT_EQ(near_end.Text(), whole.substr(0, 255)) << filled;
+    EXPECT_EQ(near_end.Truncated(), whole.size() > 255) << filled;
+  }
+
   m.SetDigits(3);
   m.Clear();
   EXPECT_EQ(m.Text(), "");
