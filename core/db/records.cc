@@ -19,11 +19,19 @@ NameText::NameText(const uint8_t* field) {
   const void* nul = std::memchr(field, 0, kNameFieldSize);
   size_ = static_cast<uint8_t>(nul ? static_cast<const uint8_t*>(nul) - field : kNameFieldSize);
   std::memcpy(bytes_, field, size_);
+  FindPlain();
 }
 
 NameText::NameText(std::string_view text) {
   size_ = static_cast<uint8_t>(std::min(text.size(), kNameFieldSize));
   std::memcpy(bytes_, text.data(), size_);
+  FindPlain();
+}
+
+void NameText::FindPlain() {
+  plain_ = std::all_of(bytes_, bytes_ + size_, [](char c) {
+    return c != '&' && c != '<' && c != '>' && c != '"' && c != '\n';
+  });
 }
 
 void NameText::Encode(uint8_t* field) const {

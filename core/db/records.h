@@ -26,13 +26,20 @@ class NameText {
   std::string_view view() const { return std::string_view(bytes_, size_); }
   // The whole field: the name, then NULs up to kNameFieldSize bytes.
   const char* field() const { return bytes_; }
+  // Whether the name is free of the bytes that pages treat specially: the four that HTML
+  // escapes (& < > ") and the line end. Known from the start, since pages print names millions
+  // of times.
+  bool plain() const { return plain_; }
   // Writes the 32-byte field: the name, then NULs up to the end of the field.
   void Encode(uint8_t* field) const;
   bool operator==(std::string_view other) const { return view() == other; }
 
  private:
+  void FindPlain();
+
   char bytes_[kNameFieldSize] = {};
   uint8_t size_ = 0;
+  bool plain_ = true;
 };
 
 struct PilotRecord {

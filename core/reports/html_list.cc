@@ -16,23 +16,9 @@ namespace {
 static_assert(kNameFieldSize == ShortText::kFieldSize);
 constexpr size_t kField = kNameFieldSize;
 
-// Whether one of the eight bytes of `word` needs care in a cell: the four that escaping
-// replaces, and the line end, which the file writes as CR LF. A byte equal to c becomes 0 in
-// word ^ (c in every byte), and (x - 0x01..01) & ~x & 0x80..80 is not 0 exactly when some byte
-// of x is 0.
-bool AnyNeedsCare(uint64_t word) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kHighs = 0x8080808080808080ull;
-  const auto has = [word](unsigned char c) {
-    const uint64_t x = word ^ (kOnes * c);
-    return (x - kOnes) & ~x & kHighs;
-  };
-  return (has('&') | has('<') | has('>') | has('"') | has('\n')) != 0;
-}
-
-// One row of a list table, composed in place. Tables run to millions of rows: a name or value
-// that needs no care is copied as its whole fixed-size field, the bytes past its end to be
-// written over by what follows.
+// One row of a list table, composed in place. Tables run to millions of rows: a plain name and
+// a value are copied as their whole fixed-size field, the bytes past their end to be written
+// over by what follows.
 class TableRow {
  public:
   template <size_t N>
@@ -41,8 +27,23 @@ class TableRow {
     end_ += N - 1;
   }
   void Number(uint64_t k) { end_ = std::to_chars(end_, end_ + 24, k).ptr; }
-  void Name(const NameText& name) { Cell(name.field(), name.view(), true); }
-  void Value(const ShortText& value) { Cell(value.field(), value.view(), false); }
+  void Name(const NameText& name) {
+    if (name.plain()) {
+      std::memcpy(end_, name.field(), kField);
+      end_ += name.view().size();
+      return;
+    }
+    std::string cell;
+    AppendEscapedHtml(name.view(), cell);
+    line_end_inside_ = line_end_inside_ || cell.find('\n') != std::string::npos;
+    std::memcpy(end_, cell.data(), cell.size());
+    end_ += cell.size();
+  }
+  // Value texts are composed of digits, signs, points and brackets: printed as they are.
+  void Value(const ShortText& value) {
+    std::memcpy(end_, value.field(), kField);
+    end_ += value.view().size();
+  }
   // Ends the row and writes it.
   void WriteTo(TextFile& file) {
     if (line_end_inside_) {
@@ -55,29 +56,6 @@ class TableRow {
   }
 
  private:
-  void Cell(const char* field, std::string_view text, bool escape) {
-    bool care = false;
-    for (size_t at = 0; at < kField; at += 8) {
-      uint64_t word;
-      std::memcpy(&word, field + at, sizeof word);
-      care = care || AnyNeedsCare(word);
-    }
-    if (!care) {
-      std::memcpy(end_, field, kField);
-      end_ += text.size();
-      return;
-    }
-    std::string cell;
-    if (escape) {
-      AppendEscapedHtml(text, cell);
-    } else {
-      cell.assign(text);
-    }
-    line_end_inside_ = line_end_inside_ || cell.find('\n') != std::string::npos;
-    std::memcpy(end_, cell.data(), cell.size());
-    end_ += cell.size();
-  }
-
   // Two names escaped at 6 bytes a byte, a value, a rank and the tags, with a field to spare.
   char text_[2 * 6 * kField + 4 * kField + 128];
   char* end_ = text_;
