@@ -29,7 +29,9 @@ class MessageBuffer {
   void SetDigits(int digits) { digits_ = digits; }
   int Digits() const { return digits_; }
 
+  // The text; kStorage bytes can be read from its start, whatever its length.
   std::string_view Text() const { return std::string_view(text_, size_); }
+  static constexpr size_t kStorage = kCapacity + 1;
   bool Truncated() const { return truncated_; }
   // Empties the buffer and restores its number format.
   void Clear();
@@ -40,7 +42,7 @@ class MessageBuffer {
   // Room for the longest number composed in place.
   static constexpr size_t kShortText = 32;
 
-  char text_[kCapacity + 1] = {};
+  char text_[kStorage] = {};
   size_t size_ = 0;
   int digits_ = 0;
   bool truncated_ = false;

@@ -104,7 +104,7 @@ RankedEntry PilotRow(ConsoleState& state, std::span<const ScoreRecord> scores, S
   row.Name = pilot.Name;
   if (const SquadRecord* squad = state.tables.Squads.Get(pilot.SquadID)) row.Squad = squad->Name;
   ComposeConsolePilotText(kind, score, kept[i].value, message);
-  row.ValueText = ShortText(message.Text());
+  row.ValueText = ShortText(message);
   message.Clear();
   row.Value = kept[i].value;
   return row;

@@ -135,7 +135,7 @@ RankedEntry SquadRow(StatKind kind, const SquadRecord& squad, double value,
   RankedEntry entry;
   entry.Name = squad.Name;
   ComposeConsoleSquadText(kind, squad, value, message);
-  entry.ValueText = ShortText(message.Text());
+  entry.ValueText = ShortText(message);
   message.Clear();
   entry.Value = value;
   return entry;

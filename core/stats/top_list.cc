@@ -10,6 +10,13 @@ ShortText::ShortText(std::string_view text) {
   std::memcpy(bytes_, text.data(), size_);
 }
 
+ShortText::ShortText(const MessageBuffer& message) {
+  static_assert(MessageBuffer::kStorage >= sizeof bytes_);
+  const std::string_view text = message.Text();
+  size_ = static_cast<uint8_t>(std::min<size_t>(text.size(), sizeof bytes_));
+  std::memcpy(bytes_, text.data(), sizeof bytes_);
+}
+
 void TopList::InsertRanked(const RankedEntry& entry, uint32_t top_x) {
   if (!WouldEnter(entry.Value, top_x)) return;
   if (heap_.size() < top_x) {

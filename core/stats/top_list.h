@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/message_buffer.h"
 #include "core/db/records.h"
 #include "core/stats/candidates.h"
 
@@ -30,8 +31,10 @@ class ShortText {
  public:
   ShortText() = default;
   explicit ShortText(std::string_view text);
+  // The composed text, copied as a whole field: rows are made millions of times.
+  explicit ShortText(const MessageBuffer& message);
   std::string_view view() const { return std::string_view(bytes_, size_); }
-  // The whole field: the text, then NULs up to kFieldSize bytes.
+  // The whole field: the text, then bytes of no meaning up to kFieldSize.
   static constexpr size_t kFieldSize = 32;
   const char* field() const { return bytes_; }
 
