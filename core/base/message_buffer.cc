@@ -83,7 +83,8 @@ MessageBuffer& MessageBuffer::operator<<(double value) {
 }
 
 // Numbers are appended millions of times: where there is room they are composed in place.
-MessageBuffer& MessageBuffer::AppendUnsigned(uint64_t value) {
+template <typename Integer>
+MessageBuffer& MessageBuffer::AppendInteger(Integer value) {
   if (kCapacity - size_ >= kShortText) {
     size_ = static_cast<size_t>(std::to_chars(text_ + size_, text_ + kCapacity, value).ptr - text_);
     return *this;
@@ -93,15 +94,9 @@ MessageBuffer& MessageBuffer::AppendUnsigned(uint64_t value) {
   return *this << std::string_view(digits, static_cast<size_t>(end - digits));
 }
 
-MessageBuffer& MessageBuffer::AppendSigned(int64_t value) {
-  if (kCapacity - size_ >= kShortText) {
-    size_ = static_cast<size_t>(std::to_chars(text_ + size_, text_ + kCapacity, value).ptr - text_);
-    return *this;
-  }
-  char digits[kShortText];
-  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  return *this << std::string_view(digits, static_cast<size_t>(end - digits));
-}
+MessageBuffer& MessageBuffer::AppendUnsigned(uint64_t value) { return AppendInteger(value); }
+
+MessageBuffer& MessageBuffer::AppendSigned(int64_t value) { return AppendInteger(value); }
 
 void MessageBuffer::Clear() {
   size_ = 0;

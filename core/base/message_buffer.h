@@ -39,6 +39,8 @@ class MessageBuffer {
  private:
   MessageBuffer& AppendUnsigned(uint64_t value);
   MessageBuffer& AppendSigned(int64_t value);
+  template <typename Integer>
+  MessageBuffer& AppendInteger(Integer value);
   // Room for the longest number composed in place.
   static constexpr size_t kShortText = 32;
 

@@ -1,5 +1,6 @@
 #include "core/passes/list_pass.h"
 
+#include <string>
 #include <utility>
 
 #include "core/reports/group_page.h"
@@ -9,9 +10,16 @@
 namespace zs {
 namespace console {
 
-void TakeRowsMadeAhead(TopList& top_list, GatheredList& list) {
-  top_list.TakeRows(std::move(*list.rows));
-  list.rows.reset();
+void TakeGatheredList(ConsoleState& state, GatheredList& list, TopList::RowMaker make_row) {
+  if (list.rows) {
+    state.top_list.TakeRows(std::move(*list.rows));
+    list.rows.reset();
+  } else {
+    state.top_list.TakeCandidates(std::move(list.candidates), std::move(make_row));
+  }
+  state.reporter.EchoText(Stat(list.kind).console_progress);
+  state.reporter.EchoText(std::string(list.tenths.Count(), '.'));
+  state.reporter.EchoText(" Done\n");
 }
 
 void RunListPass(ConsoleState& state, StatSubject subject, const StatOrder& order,

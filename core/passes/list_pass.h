@@ -31,8 +31,10 @@ struct GatheredList {
   size_t Rows() { return rows ? rows->size() : candidates.Kept(); }
 };
 
-// Gives `top_list` the list's candidates with the rows made ahead.
-void TakeRowsMadeAhead(TopList& top_list, GatheredList& list);
+// Makes the gathered list state.top_list, with the rows made ahead or else with `make_row` to
+// make them when a report first reads them, and echoes the list's progress line as if it had
+// been echoed during its own walk.
+void TakeGatheredList(ConsoleState& state, GatheredList& list, TopList::RowMaker make_row);
 
 // `before_lists` runs once the grouped page is open; `collect` fills state.top_list.
 void RunListPass(ConsoleState& state, StatSubject subject, const StatOrder& order,

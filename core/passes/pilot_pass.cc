@@ -110,25 +110,13 @@ RankedEntry PilotRow(ConsoleState& state, std::span<const ScoreRecord> scores, S
   return row;
 }
 
-// The list's progress line, as if it had been echoed during its own walk; the kept candidates
-// become state.top_list, their rows made when a report first reads them unless they were made
-// ahead.
 void TakePilotList(ConsoleState& state, uint32_t score_id, GatheredList& list) {
-  RunReporter& reporter = state.reporter;
-  const StatKind kind = list.kind;
-  if (list.rows) {
-    TakeRowsMadeAhead(state.top_list, list);
-  } else {
-    state.top_list.TakeCandidates(
-        std::move(list.candidates),
-        [&state, scores = state.ScoresOf(score_id), kind, message = MessageBuffer()](
-            std::span<const Candidates::Offer> kept, size_t i) mutable {
-          return PilotRow(state, scores, kind, kept, i, message);
-        });
-  }
-  reporter.EchoText(Stat(kind).console_progress);
-  reporter.EchoText(std::string(list.tenths.Count(), '.'));
-  reporter.EchoText(" Done\n");
+  TakeGatheredList(state, list,
+                   [&state, scores = state.ScoresOf(score_id), kind = list.kind,
+                    message = MessageBuffer()](std::span<const Candidates::Offer> kept,
+                                               size_t i) mutable {
+                     return PilotRow(state, scores, kind, kept, i, message);
+                   });
 }
 
 }  // namespace

@@ -141,26 +141,14 @@ RankedEntry SquadRow(StatKind kind, const SquadRecord& squad, double value,
   return entry;
 }
 
-// The list's progress line, as if it had been echoed during its own walk; the kept candidates
-// become state.top_list, their rows made from `squad_at(place)` when a report first reads them
-// unless they were made with the list.
+// The rows of a list taken without them are made from `squad_at(place)`.
 template <typename SquadAt>
 void TakeSquadList(ConsoleState& state, GatheredList& list, SquadAt squad_at) {
-  RunReporter& reporter = state.reporter;
-  const StatKind kind = list.kind;
-  if (list.rows) {
-    TakeRowsMadeAhead(state.top_list, list);
-  } else {
-    state.top_list.TakeCandidates(
-        std::move(list.candidates),
-        [squad_at, kind, message = MessageBuffer()](std::span<const Candidates::Offer> kept,
-                                                    size_t i) mutable {
-          return SquadRow(kind, squad_at(kept[i].source), kept[i].value, message);
-        });
-  }
-  reporter.EchoText(Stat(kind).console_progress);
-  reporter.EchoText(std::string(list.tenths.Count(), '.'));
-  reporter.EchoText(" Done\n");
+  TakeGatheredList(state, list,
+                   [squad_at, kind = list.kind, message = MessageBuffer()](
+                       std::span<const Candidates::Offer> kept, size_t i) mutable {
+                     return SquadRow(kind, squad_at(kept[i].source), kept[i].value, message);
+                   });
 }
 
 // Offers the squads with scores to the lists of `tally`'s score ID, and those without only to
