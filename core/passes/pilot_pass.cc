@@ -131,7 +131,7 @@ PilotLists GatherPilotLists(ConsoleState& state, uint32_t score_id) {
   PilotLists gathered{score_id, {}};
   for (StatKind kind : kConsolePilotOrder)
     if (Stat(kind).enabled(state.settings))
-      gathered.lists.push_back(GatheredList(kind, state.settings.General.TopX));
+      gathered.lists.emplace_back(kind, state.settings.General.TopX);
   WalkPilotLists(state, score_id, gathered.lists);
   return gathered;
 }

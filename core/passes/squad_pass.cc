@@ -213,14 +213,10 @@ void MakeSquadRows(std::span<GatheredList> lists, const SquadAt& squad_at) {
   }
 }
 
-GatheredList EmptyList(const ConsoleState& state, StatKind kind) {
-  return GatheredList(kind, state.settings.General.TopX);
-}
-
 }  // namespace
 
 void CollectSquadList(ConsoleState& state, StatKind kind) {
-  GatheredList list = EmptyList(state, kind);
+  GatheredList list(kind, state.settings.General.TopX);
   // The squads as the table holds them.
   const auto squad_at = [&squads = state.tables.Squads](size_t place) -> const SquadRecord& {
     return squads.At(place);
@@ -252,7 +248,7 @@ SquadListPlan PlanSquadLists(ConsoleState& state) {
     const auto squad_at = [&state, &no_scores](size_t place) {
       return no_scores.At(state, place);
     };
-    plan.members = EmptyList(state, StatKind::SquadMembers);
+    plan.members.emplace(StatKind::SquadMembers, state.settings.General.TopX);
     SquadOffers offers(state, std::span<GatheredList>(&*plan.members, 1), squad_at);
     offers.OfferAll();
     offers.Rank();
@@ -268,7 +264,7 @@ SquadLists GatherSquadLists(ConsoleState& state, const SquadListPlan& plan, uint
   const auto squad_at = [&state, &tallied](size_t place) { return tallied.At(state, place); };
   std::vector<GatheredList>& lists = gathered.lists;
   for (StatKind kind : kConsoleSquadOrder)
-    if (Stat(kind).enabled(state.settings)) lists.push_back(EmptyList(state, kind));
+    if (Stat(kind).enabled(state.settings)) lists.emplace_back(kind, state.settings.General.TopX);
   if (plan.skip_unscored) {
     OfferScoredFirst(state, plan, gathered.tally, lists, squad_at);
   } else {
