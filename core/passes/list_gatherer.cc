@@ -119,7 +119,7 @@ ScoreIdLists ListGatherer::Take() {
   std::unique_lock<std::mutex> lock(mutex_);
   const size_t place = next_take_;
   while (!slots_[place].done) {
-    if (next_start_ == place || (next_start_ < score_ids_.size() && MayStart())) {
+    if (next_start_ == place || MayStart()) {
       const size_t help = next_start_++;
       GatherPlace(lock, help, false);
       continue;
