@@ -10,14 +10,12 @@ namespace zs {
 
 ReadResult ReadWholeFile(const std::string& path, std::string& text, int* error) {
   InputOpen opened;
-  std::FILE* file = OpenInputFile(path, opened, error);
+  int64_t size = 0;
+  std::FILE* file = OpenInputFile(path, opened, error, &size);
   if (file == nullptr)
     return opened == InputOpen::kUnreadable ? ReadResult::kUnreadable : ReadResult::kNoFile;
   text.clear();
-  char block[1 << 16];
-  size_t got;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
-  const bool failed = std::ferror(file) != 0;
+  const bool failed = !ReadToEnd(file, size, text);
   if (failed && error != nullptr) *error = errno;
   std::fclose(file);
   return failed ? ReadResult::kUnreadable : ReadResult::kRead;

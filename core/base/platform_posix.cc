@@ -16,7 +16,8 @@ std::string ErrorText(int error) {
   return error == 0 ? "not a regular file" : std::strerror(error);
 }
 
-std::FILE* OpenInputFile(const std::string& path, InputOpen& result, int* error) {
+std::FILE* OpenInputFile(const std::string& path, InputOpen& result, int* error,
+                         int64_t* size) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat info;
@@ -48,17 +49,38 @@ std::FILE* OpenInputFile(const std::string& path, InputOpen& result, int* error)
     return nullptr;
   }
   result = InputOpen::kOpened;
+  if (size != nullptr) *size = static_cast<int64_t>(info.st_size);
   return file;
 }
 
-std::FILE* CreateOutputFile(const std::string& path) {
+bool ReadToEnd(std::FILE* file, int64_t size, std::string& text) {
+  const int fd = fileno(file);
+  char block[1 << 16];
+  int64_t read_so_far = 0;
+  for (;;) {
+    const ssize_t got = read(fd, block, sizeof block);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.append(block, static_cast<size_t>(got));
+    read_so_far += got;
+    // A short read past the size the file had when it was opened is its end; a file that
+    // grew meanwhile, or a file system that reads in smaller pieces, is read on to a read of 0.
+    if (got == 0 || (static_cast<size_t>(got) < sizeof block && read_so_far >= size))
+      return true;
+  }
+}
+
+std::FILE* CreateOutputFile(const std::string& path, int64_t& prior_size) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   // Writes wait as they always do, once the file is open; O_NONBLOCK changes nothing for a
   // regular file, which saves two calls on each of thousands of pages.
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (!regular) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  prior_size = regular ? static_cast<int64_t>(info.st_size) : -1;
   std::FILE* file = fdopen(fd, "wb");
   if (file == nullptr) {
     close(fd);
@@ -70,14 +92,8 @@ std::FILE* CreateOutputFile(const std::string& path) {
   return file;
 }
 
-bool CutAtPosition(std::FILE* file) {
-  const int fd = fileno(file);
-  struct stat info;
-  if (fstat(fd, &info) != 0) return false;
-  if (!S_ISREG(info.st_mode)) return true;
-  // The system's position counts the bytes that were written, whatever the stream believes.
-  const off_t end = lseek(fd, 0, SEEK_CUR);
-  return end >= 0 && (end == info.st_size || ftruncate(fd, end) == 0);
+bool CutFileAt(std::FILE* file, int64_t size) {
+  return ftruncate(fileno(file), static_cast<off_t>(size)) == 0;
 }
 
 bool LocalTimeOf(int64_t seconds, std::tm& local) {

@@ -12,9 +12,9 @@ bool TextFile::Create(const std::string& path) {
   Close();
   failed_ = false;
   error_ = 0;
-  file_ = CreateOutputFile(path);
+  written_ = 0;
+  file_ = CreateOutputFile(path, prior_size_);
   if (file_ == nullptr) error_ = errno;
-  created_ = file_ != nullptr;
   return file_ != nullptr;
 }
 
@@ -28,7 +28,8 @@ void TextFile::Adopt(std::FILE* file) {
   failed_ = false;
   error_ = 0;
   file_ = file;
-  created_ = false;
+  prior_size_ = -1;
+  written_ = 0;
 }
 
 namespace {
@@ -38,9 +39,12 @@ constexpr size_t kDrainAt = size_t{64} << 10;
 }  // namespace
 
 void TextFile::Drain() {
-  if (file_ != nullptr && !pending_.empty() &&
-      std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size())
-    Fail();
+  if (file_ != nullptr && !pending_.empty()) {
+    // The stream is unbuffered for created files: what fwrite takes has reached the system.
+    const size_t taken = std::fwrite(pending_.data(), 1, pending_.size(), file_);
+    written_ += static_cast<int64_t>(taken);
+    if (taken != pending_.size()) Fail();
+  }
   pending_.clear();
 }
 
@@ -75,7 +79,7 @@ bool TextFile::Close() {
   if (file_ == nullptr) return true;
   Drain();
   if (std::fflush(file_) != 0 || std::ferror(file_)) Fail();
-  if (created_ && !CutAtPosition(file_)) Fail();
+  if (prior_size_ > written_ && !CutFileAt(file_, written_)) Fail();
   if (std::fclose(file_) != 0) Fail();
   file_ = nullptr;
   return !failed_;

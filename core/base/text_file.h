@@ -3,6 +3,7 @@
 // success. What is written gathers in the object and reaches the C library in large pieces.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -38,7 +39,10 @@ class TextFile {
   void Drain();
 
   std::FILE* file_ = nullptr;
-  bool created_ = false;  // by Create, so Close cuts off what the file held before
+  // A regular file's size when Create opened it, or -1: Close cuts off what it held beyond
+  // what was written.
+  int64_t prior_size_ = -1;
+  int64_t written_ = 0;  // handed to the system
   std::string pending_;  // written, with CR LF in place, not yet handed on
   bool failed_ = false;
   int error_ = 0;
