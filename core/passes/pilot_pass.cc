@@ -87,36 +87,53 @@ void WalkPilotLists(ConsoleState& state, uint32_t score_id, std::span<GatheredLi
   }
 }
 
-// The row of kept[i], the kept candidates of a list of `kind` over `scores`.
-RankedEntry PilotRow(ConsoleState& state, std::span<const ScoreRecord> scores, StatKind kind,
-                     std::span<const Candidates::Offer> kept, size_t i, MessageBuffer& message) {
-  // The pilot records are scattered over the table: the one wanted a few rows on is fetched
-  // while this row is made.
-  constexpr size_t kAhead = 8;
-  if (i + kAhead < kept.size()) {
-    const size_t ahead = state.PilotPlace(scores[kept[i + kAhead].source]);
-    if (ahead != IdTable<PilotRecord>::kNotFound)
-      __builtin_prefetch(&state.tables.Pilots.At(ahead));
+// Makes the rows of a list of `kind` over `scores`, kept[0] first and each once, in order.
+class PilotRowMaker {
+ public:
+  PilotRowMaker(ConsoleState& state, std::span<const ScoreRecord> scores, StatKind kind)
+      : state_(state), places_(state.PilotPlaces()), scores_(scores), kind_(kind) {}
+
+  RankedEntry operator()(std::span<const Candidates::Offer> kept, size_t i) {
+    if (i == 0) found_up_to_ = 0;
+    // The pilots are scattered over the table and found through a hash: each row's bucket is
+    // fetched 2 * kAhead rows early, its record kAhead rows early, while other rows are made.
+    for (; found_up_to_ < kept.size() && found_up_to_ <= i + kAhead; ++found_up_to_) {
+      const size_t j = found_up_to_;
+      if (j + kAhead < kept.size()) places_.Prefetch(scores_[kept[j + kAhead].source].UserID);
+      const size_t place = places_.Find(scores_[kept[j].source].UserID);
+      if (j > i) __builtin_prefetch(&state_.tables.Pilots.At(place));
+      found_[j % kRing] = place;
+    }
+    const ScoreRecord& score = scores_[kept[i].source];
+    const PilotRecord& pilot = state_.tables.Pilots.At(found_[i % kRing]);
+    // The value text is composed first: copied as a whole field right after its digits were
+    // stored one by one, it would wait for them.
+    ComposeConsolePilotText(kind_, score, kept[i].value, message_);
+    RankedEntry row;
+    row.Name = pilot.Name;
+    if (const SquadRecord* squad = state_.tables.Squads.Get(pilot.SquadID))
+      row.Squad = squad->Name;
+    row.ValueText = ShortText(message_);
+    message_.Clear();
+    row.Value = kept[i].value;
+    return row;
   }
-  const ScoreRecord& score = scores[kept[i].source];
-  const PilotRecord& pilot = state.tables.Pilots.At(state.PilotPlace(score));
-  RankedEntry row;
-  row.Name = pilot.Name;
-  if (const SquadRecord* squad = state.tables.Squads.Get(pilot.SquadID)) row.Squad = squad->Name;
-  ComposeConsolePilotText(kind, score, kept[i].value, message);
-  row.ValueText = ShortText(message);
-  message.Clear();
-  row.Value = kept[i].value;
-  return row;
-}
+
+ private:
+  static constexpr size_t kAhead = 8;
+  static constexpr size_t kRing = 2 * kAhead;
+  ConsoleState& state_;
+  const IdPlaces<PilotRecord>& places_;
+  std::span<const ScoreRecord> scores_;
+  StatKind kind_;
+  MessageBuffer message_;
+  // The pilot places of the rows before found_up_to_, the last kRing of them.
+  size_t found_[kRing] = {};
+  size_t found_up_to_ = 0;
+};
 
 void TakePilotList(ConsoleState& state, uint32_t score_id, GatheredList& list) {
-  TakeGatheredList(state, list,
-                   [&state, scores = state.ScoresOf(score_id), kind = list.kind,
-                    message = MessageBuffer()](std::span<const Candidates::Offer> kept,
-                                               size_t i) mutable {
-                     return PilotRow(state, scores, kind, kept, i, message);
-                   });
+  TakeGatheredList(state, list, PilotRowMaker(state, state.ScoresOf(score_id), list.kind));
 }
 
 }  // namespace
@@ -138,14 +155,13 @@ PilotLists GatherPilotLists(ConsoleState& state, uint32_t score_id) {
 
 void MakePilotRows(ConsoleState& state, PilotLists& gathered) {
   const std::span<const ScoreRecord> scores = state.ScoresOf(gathered.score_id);
-  MessageBuffer message;
   for (GatheredList& list : gathered.lists) {
     if (list.rows) continue;
     const std::span<const Candidates::Offer> kept(list.candidates.Best());
+    PilotRowMaker make_row(state, scores, list.kind);
     list.rows.emplace();
     list.rows->reserve(kept.size());
-    for (size_t i = 0; i < kept.size(); ++i)
-      list.rows->push_back(PilotRow(state, scores, list.kind, kept, i, message));
+    for (size_t i = 0; i < kept.size(); ++i) list.rows->push_back(make_row(kept, i));
   }
 }
 
