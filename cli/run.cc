@@ -112,7 +112,9 @@ void Run::RunSteps() {
     for (uint32_t score_id : state_.ScoreIdList) {
       state_.CurrentScoreID = score_id;
       state_.SubdirectoryPath = LookUpZoneDirectory(options_.ZoneMapFileName, state_);
-      ProcessScoreId(state_, gatherer.Take());
+      console::ScoreIdLists lists = gatherer.Take();
+      ProcessScoreId(state_, lists);
+      gatherer.Recycle(std::move(lists));
     }
   }
   if (state_.tables.Pilots.Size() > 0 && state_.settings.AnyUsageFigure())

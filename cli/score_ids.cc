@@ -63,15 +63,15 @@ void CreateSubdirectories(const std::string& zone_map_file, ConsoleState& state)
   }
 }
 
-void ProcessScoreId(ConsoleState& state, console::ScoreIdLists lists) {
+void ProcessScoreId(ConsoleState& state, console::ScoreIdLists& lists) {
   RunReporter& reporter = state.reporter;
   reporter.EchoText("--------------------------\n");
   reporter.Message() << "SCORE ID " << state.CurrentScoreID << "\n";
   reporter.EchoMessage();
   reporter.EchoText("--------------------------\n");
-  if (lists.pilots) console::RunPilotPass(state, std::move(*lists.pilots));
+  if (lists.pilots) console::RunPilotPass(state, *lists.pilots);
   reporter.EchoText("\n");
-  if (lists.squads) console::RunSquadPass(state, std::move(*lists.squads));
+  if (lists.squads) console::RunSquadPass(state, *lists.squads);
   reporter.EchoText("\n");
 }
 

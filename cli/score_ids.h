@@ -27,6 +27,6 @@ void MakeSubdirectory(RunReporter& reporter, const std::string& path, uint32_t s
 void CreateSubdirectories(const std::string& zone_map_file, ConsoleState& state);
 
 // The header and passes of state.CurrentScoreID, whose lists were gathered.
-void ProcessScoreId(ConsoleState& state, console::ScoreIdLists lists);
+void ProcessScoreId(ConsoleState& state, console::ScoreIdLists& lists);
 
 }  // namespace zs

@@ -70,16 +70,19 @@ bool ListGatherer::MayStart() const {
 }
 
 void ListGatherer::GatherPlace(std::unique_lock<std::mutex>& lock, size_t place,
-                               bool rows_ahead) {
+                               bool gathering_thread) {
   // While the reports have several score IDs' lists to write, the gathering thread has time
   // to spare: it makes the rows too. Otherwise the reports make them as they write them.
   const bool reports_busy = finished_ >= kMaxAhead / 2;
+  std::vector<ScoreIdLists> recycled;
+  if (gathering_thread) recycled.swap(recycled_);
   lock.unlock();
+  recycled.clear();
   Slot slot;
   try {
     slot.lists = GatherScoreIdLists(state_, plan_, score_ids_[place]);
     slot.rows = RowsOf(slot.lists);
-    if (rows_ahead && reports_busy && state_.settings.AnyListForm() &&
+    if (gathering_thread && reports_busy && state_.settings.AnyListForm() &&
         slot.rows <= kMaxRowsMadeAhead) {
       if (slot.lists.pilots) MakePilotRows(state_, *slot.lists.pilots);
       if (slot.lists.squads) MakeSquadRows(state_, *slot.lists.squads);
@@ -139,6 +142,11 @@ ScoreIdLists ListGatherer::Take() {
   if (wake) changed_.notify_all();
   if (slot.failure) std::rethrow_exception(slot.failure);
   return std::move(slot.lists);
+}
+
+void ListGatherer::Recycle(ScoreIdLists lists) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  recycled_.push_back(std::move(lists));
 }
 
 }  // namespace console

@@ -47,6 +47,10 @@ class ListGatherer {
   // The lists of the next score ID; what gathering them threw is thrown here. Rather than wait
   // for them, the caller gathers a score ID that nobody has started on.
   ScoreIdLists Take();
+  // Takes back lists whose reports are written. Their memory was taken on the gathering
+  // thread, and is given back there: freed on another thread, it would wait for that thread's
+  // allocator.
+  void Recycle(ScoreIdLists lists);
 
  private:
   // A score ID's place in the order, from its start to its taking.
@@ -58,8 +62,9 @@ class ListGatherer {
   };
   void GatherAll();
   // Gathers the score ID at `place`, which the caller has claimed; the lock is released
-  // meanwhile. With `rows_ahead`, the rows are made too when the reports are busy.
-  void GatherPlace(std::unique_lock<std::mutex>& lock, size_t place, bool rows_ahead);
+  // meanwhile. On the gathering thread, it first frees the lists recycled, and makes the rows
+  // too when the reports are busy.
+  void GatherPlace(std::unique_lock<std::mutex>& lock, size_t place, bool gathering_thread);
   // Whether another score ID may be started: a few ahead of the one taken next, and only one
   // while the finished ones hold many rows.
   bool MayStart() const;
@@ -70,6 +75,7 @@ class ListGatherer {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Slot> slots_;  // by place in score_ids_
+  std::vector<ScoreIdLists> recycled_;
   size_t next_start_ = 0;    // the first place nobody has started on
   size_t next_take_ = 0;
   size_t finished_ = 0;      // done and not taken

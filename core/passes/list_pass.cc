@@ -12,8 +12,8 @@ namespace console {
 
 void TakeGatheredList(ConsoleState& state, GatheredList& list, TopList::RowMaker make_row) {
   if (list.rows) {
-    state.top_list.TakeRows(std::move(*list.rows));
-    list.rows.reset();
+    // The list keeps the storage the top list held, to be freed where the lists are.
+    *list.rows = state.top_list.TakeRows(std::move(*list.rows));
   } else {
     state.top_list.TakeCandidates(std::move(list.candidates), std::move(make_row));
   }

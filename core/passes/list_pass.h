@@ -31,8 +31,9 @@ struct GatheredList {
   size_t Rows() { return rows ? rows->size() : candidates.Kept(); }
 };
 
-// Makes the gathered list state.top_list, with the rows made ahead or else with `make_row` to
-// make them when a report first reads them, and echoes the list's progress line as if it had
+// Makes the gathered list state.top_list, with the rows made ahead (leaving `list` the storage
+// of the rows replaced) or else with `make_row` to make them when a report first reads them,
+// and echoes the list's progress line as if it had
 // been echoed during its own walk.
 void TakeGatheredList(ConsoleState& state, GatheredList& list, TopList::RowMaker make_row);
 

@@ -165,7 +165,7 @@ void MakePilotRows(ConsoleState& state, PilotLists& gathered) {
   }
 }
 
-void RunPilotPass(ConsoleState& state, PilotLists gathered) {
+void RunPilotPass(ConsoleState& state, PilotLists& gathered) {
   size_t next = 0;
   RunListPass(state, StatSubject::kPilot, kConsolePilotOrder, nullptr, [&](StatKind) {
     TakePilotList(state, gathered.score_id, gathered.lists[next++]);
@@ -173,7 +173,8 @@ void RunPilotPass(ConsoleState& state, PilotLists gathered) {
 }
 
 void RunPilotPass(ConsoleState& state) {
-  RunPilotPass(state, GatherPilotLists(state, state.CurrentScoreID));
+  PilotLists gathered = GatherPilotLists(state, state.CurrentScoreID);
+  RunPilotPass(state, gathered);
 }
 
 }  // namespace console

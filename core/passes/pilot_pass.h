@@ -28,7 +28,7 @@ PilotLists GatherPilotLists(ConsoleState& state, uint32_t score_id);
 // reads the state.
 void MakePilotRows(ConsoleState& state, PilotLists& gathered);
 // Writes the gathered lists of state.CurrentScoreID, echoing each list's progress line.
-void RunPilotPass(ConsoleState& state, PilotLists gathered);
+void RunPilotPass(ConsoleState& state, PilotLists& gathered);
 // Gathers and writes the lists of state.CurrentScoreID.
 void RunPilotPass(ConsoleState& state);
 

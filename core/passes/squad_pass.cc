@@ -281,7 +281,7 @@ void MakeSquadRows(ConsoleState& state, SquadLists& gathered) {
                 [&state, &tallied](size_t place) { return tallied.At(state, place); });
 }
 
-void RunSquadPass(ConsoleState& state, SquadLists gathered) {
+void RunSquadPass(ConsoleState& state, SquadLists& gathered) {
   size_t next = 0;
   // The rows are made from the tally the list holds a share of, whatever is gathered next.
   const auto squad_at = [&state, squads = gathered.tally.squads](size_t place) {
@@ -294,7 +294,8 @@ void RunSquadPass(ConsoleState& state, SquadLists gathered) {
 }
 
 void RunSquadPass(ConsoleState& state) {
-  RunSquadPass(state, GatherSquadLists(state, PlanSquadLists(state), state.CurrentScoreID));
+  SquadLists gathered = GatherSquadLists(state, PlanSquadLists(state), state.CurrentScoreID);
+  RunSquadPass(state, gathered);
 }
 
 }  // namespace console

@@ -91,7 +91,7 @@ SquadLists GatherSquadLists(ConsoleState& state, const SquadListPlan& plan, uint
 void MakeSquadRows(ConsoleState& state, SquadLists& gathered);
 // Writes the gathered lists of state.CurrentScoreID, echoing the tally's progress line once
 // the grouped page is open, then each list's.
-void RunSquadPass(ConsoleState& state, SquadLists gathered);
+void RunSquadPass(ConsoleState& state, SquadLists& gathered);
 // Gathers and writes the lists of state.CurrentScoreID.
 void RunSquadPass(ConsoleState& state);
 

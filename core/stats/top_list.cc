@@ -63,13 +63,14 @@ void TopList::TakeCandidates(Candidates candidates, RowMaker make_row) {
   ranked_stale_ = true;
 }
 
-void TopList::TakeRows(std::vector<RankedEntry> rows) {
+std::vector<RankedEntry> TopList::TakeRows(std::vector<RankedEntry> rows) {
   ClearTopList();
-  rows_ = std::move(rows);
+  rows_.swap(rows);
   ranked_.resize(rows_.size());
   for (size_t i = 0; i < ranked_.size(); ++i) ranked_[i] = static_cast<uint32_t>(i);
   taken_count_ = rows_.size();
   holds_taken_ = true;
+  return rows;
 }
 
 const std::vector<uint32_t>& TopList::Ranked() const {

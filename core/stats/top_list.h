@@ -71,8 +71,9 @@ class TopList {
   // until then.
   void TakeCandidates(Candidates candidates, RowMaker make_row);
 
-  // Replaces the rows by `rows`, made ahead and ranked best first.
-  void TakeRows(std::vector<RankedEntry> rows);
+  // Replaces the rows by `rows`, made ahead and ranked best first. Returns the storage of the
+  // rows replaced, emptied, so that the one who made `rows` can free or reuse it.
+  std::vector<RankedEntry> TakeRows(std::vector<RankedEntry> rows);
 
   // Drops every row.
   void ClearTopList() {

@@ -67,8 +67,9 @@ RunResult WritePasses(const std::string& dir, uint32_t min_members, bool ahead) 
     for (uint32_t score_id : score_ids) {
       state.CurrentScoreID = score_id;
       console::ScoreIdLists lists = gatherer.Take();
-      console::RunPilotPass(state, std::move(*lists.pilots));
-      console::RunSquadPass(state, std::move(*lists.squads));
+      console::RunPilotPass(state, *lists.pilots);
+      console::RunSquadPass(state, *lists.squads);
+      gatherer.Recycle(std::move(lists));
     }
   } else {
     for (uint32_t score_id : score_ids) {

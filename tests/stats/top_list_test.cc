@@ -165,9 +165,12 @@ TEST(TopListTest, TakenCandidatesRankLikeOffersAndMakeTheirRowsOnceOnFirstLook) 
 TEST(TopListTest, RowsMadeAheadReplaceTheListInTheirOrder) {
   TopList list;
   list.InsertRanked(Entry("stale", 100), 5);
-  list.TakeRows({Entry("a", 9), Entry("b", 9), Entry("c", 2)});
+  // What it hands back is storage only: no row of the list it held comes with it.
+  EXPECT_TRUE(list.TakeRows({Entry("a", 9), Entry("b", 9), Entry("c", 2)}).empty());
   EXPECT_EQ(list.Count(), 3u);
   EXPECT_EQ(Rows(list), Model({{"a", 9}, {"b", 9}, {"c", 2}}, 3));
+  EXPECT_TRUE(list.TakeRows({Entry("d", 1)}).empty());
+  EXPECT_EQ(Rows(list), Model({{"d", 1}}, 1));
   list.ClearTopList();
   EXPECT_EQ(list.Count(), 0u);
   list.InsertRanked(Entry("again", 1), 2);
