@@ -6,6 +6,12 @@
 
 namespace zs {
 
+namespace {
+
+constexpr size_t kDrainAt = size_t{64} << 10;
+
+}  // namespace
+
 TextFile::~TextFile() { Close(); }
 
 bool TextFile::Create(const std::string& path) {
@@ -13,6 +19,9 @@ bool TextFile::Create(const std::string& path) {
   failed_ = false;
   error_ = 0;
   written_ = 0;
+  // Room for what gathers before it is handed on, taken once instead of growing by doubling
+  // on each of thousands of pages.
+  pending_.reserve(kDrainAt + kDrainAt / 4);
   file_ = CreateOutputFile(path, prior_size_);
   if (file_ == nullptr) error_ = errno;
   return file_ != nullptr;
@@ -31,12 +40,6 @@ void TextFile::Adopt(std::FILE* file) {
   prior_size_ = -1;
   written_ = 0;
 }
-
-namespace {
-
-constexpr size_t kDrainAt = size_t{64} << 10;
-
-}  // namespace
 
 void TextFile::Drain() {
   if (file_ != nullptr && !pending_.empty()) {
