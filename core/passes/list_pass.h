@@ -33,8 +33,7 @@ struct GatheredList {
 
 // Makes the gathered list state.top_list, with the rows made ahead (leaving `list` the storage
 // of the rows replaced) or else with `make_row` to make them when a report first reads them,
-// and echoes the list's progress line as if it had
-// been echoed during its own walk.
+// and echoes the list's progress line as if it had been echoed during its own walk.
 void TakeGatheredList(ConsoleState& state, GatheredList& list, TopList::RowMaker make_row);
 
 // `before_lists` runs once the grouped page is open; `collect` fills state.top_list.

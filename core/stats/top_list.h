@@ -63,7 +63,8 @@ class TopList {
   void InsertRanked(const RankedEntry& entry, uint32_t top_x);
 
   // Makes the row of kept[i], the kept candidates being best first; the rows after it are there
-  // for a maker that fetches ahead what it will look up.
+  // for a maker that fetches ahead what it will look up. A list calls it for i = 0, 1, 2 ...
+  // in turn, once each.
   using RowMaker =
       std::function<RankedEntry(std::span<const Candidates::Offer> kept, size_t i)>;
   // Replaces the rows by the best of `candidates`, ranked as Candidates ranks them; `make_row`
