@@ -94,7 +94,10 @@ class PilotRowMaker {
       : state_(state), places_(state.PilotPlaces()), scores_(scores), kind_(kind) {}
 
   RankedEntry operator()(std::span<const Candidates::Offer> kept, size_t i) {
-    if (i == 0) found_up_to_ = 0;
+    if (i == 0) {
+      found_up_to_ = 0;
+      ComposeText(kept, 0);
+    }
     // The pilots are scattered over the table and found through a hash: each row's bucket is
     // fetched 2 * kAhead rows early, its record kAhead rows early, while other rows are made.
     for (; found_up_to_ < kept.size() && found_up_to_ <= i + kAhead; ++found_up_to_) {
@@ -104,29 +107,34 @@ class PilotRowMaker {
       if (j > i) __builtin_prefetch(&state_.tables.Pilots.At(place));
       found_[j % kRing] = place;
     }
-    const ScoreRecord& score = scores_[kept[i].source];
+    // The next row's value text is composed now, and this row's, composed a row ago, copied:
+    // copied as a whole field right after its digits were stored one by one, a text would wait
+    // for the stores.
+    if (i + 1 < kept.size()) ComposeText(kept, i + 1);
     const PilotRecord& pilot = state_.tables.Pilots.At(found_[i % kRing]);
-    // The value text is composed first: copied as a whole field right after its digits were
-    // stored one by one, it would wait for them.
-    ComposeConsolePilotText(kind_, score, kept[i].value, message_);
     RankedEntry row;
     row.Name = pilot.Name;
     if (const SquadRecord* squad = state_.tables.Squads.Get(pilot.SquadID))
       row.Squad = squad->Name;
-    row.ValueText = ShortText(message_);
-    message_.Clear();
+    MessageBuffer& text = texts_[i % 2];
+    row.ValueText = ShortText(text);
+    text.Clear();
     row.Value = kept[i].value;
     return row;
   }
 
  private:
+  void ComposeText(std::span<const Candidates::Offer> kept, size_t j) {
+    ComposeConsolePilotText(kind_, scores_[kept[j].source], kept[j].value, texts_[j % 2]);
+  }
+
   static constexpr size_t kAhead = 8;
   static constexpr size_t kRing = 2 * kAhead;
   ConsoleState& state_;
   const IdPlaces<PilotRecord>& places_;
   std::span<const ScoreRecord> scores_;
   StatKind kind_;
-  MessageBuffer message_;
+  MessageBuffer texts_[2];  // the value texts of rows i and i + 1, by i % 2
   // The pilot places of the rows before found_up_to_, the last kRing of them.
   size_t found_[kRing] = {};
   size_t found_up_to_ = 0;

@@ -130,25 +130,45 @@ class SquadOffers {
   const SquadAt& squad_at_;
 };
 
-RankedEntry SquadRow(StatKind kind, const SquadRecord& squad, double value,
-                     MessageBuffer& message) {
-  RankedEntry entry;
-  entry.Name = squad.Name;
-  ComposeConsoleSquadText(kind, squad, value, message);
-  entry.ValueText = ShortText(message);
-  message.Clear();
-  entry.Value = value;
-  return entry;
-}
+// Makes the rows of a list of `kind` from `squad_at(place)`, kept[0] first and each once, in
+// order.
+template <typename SquadAt>
+class SquadRowMaker {
+ public:
+  SquadRowMaker(StatKind kind, const SquadAt& squad_at) : kind_(kind), squad_at_(squad_at) {}
+
+  RankedEntry operator()(std::span<const Candidates::Offer> kept, size_t i) {
+    if (i == 0) Prepare(kept, 0);
+    RankedEntry row = next_;
+    // The next row is prepared before this row's value text, composed a row ago, is copied:
+    // copied as a whole field right after its digits were stored one by one, a text would
+    // wait for the stores.
+    if (i + 1 < kept.size()) Prepare(kept, i + 1);
+    MessageBuffer& text = texts_[i % 2];
+    row.ValueText = ShortText(text);
+    text.Clear();
+    return row;
+  }
+
+ private:
+  // Everything of row j but its value text, which goes to texts_[j % 2].
+  void Prepare(std::span<const Candidates::Offer> kept, size_t j) {
+    const SquadRecord& squad = squad_at_(kept[j].source);
+    next_.Name = squad.Name;
+    next_.Value = kept[j].value;
+    ComposeConsoleSquadText(kind_, squad, kept[j].value, texts_[j % 2]);
+  }
+
+  StatKind kind_;
+  SquadAt squad_at_;
+  RankedEntry next_;
+  MessageBuffer texts_[2];
+};
 
 // The rows of a list taken without them are made from `squad_at(place)`.
 template <typename SquadAt>
-void TakeSquadList(ConsoleState& state, GatheredList& list, SquadAt squad_at) {
-  TakeGatheredList(state, list,
-                   [squad_at, kind = list.kind, message = MessageBuffer()](
-                       std::span<const Candidates::Offer> kept, size_t i) mutable {
-                     return SquadRow(kind, squad_at(kept[i].source), kept[i].value, message);
-                   });
+void TakeSquadList(ConsoleState& state, GatheredList& list, const SquadAt& squad_at) {
+  TakeGatheredList(state, list, SquadRowMaker<SquadAt>(list.kind, squad_at));
 }
 
 // Offers the squads with scores to the lists of `tally`'s score ID, and those without only to
@@ -202,14 +222,13 @@ void OfferScoredFirst(ConsoleState& state, const SquadListPlan& plan, const Squa
 // Makes the rows of the lists that do not have them yet.
 template <typename SquadAt>
 void MakeSquadRows(std::span<GatheredList> lists, const SquadAt& squad_at) {
-  MessageBuffer message;
   for (GatheredList& list : lists) {
     if (list.rows) continue;
-    const LargeVector<Candidates::Offer>& best = list.candidates.Best();
+    const std::span<const Candidates::Offer> kept(list.candidates.Best());
+    SquadRowMaker<SquadAt> make_row(list.kind, squad_at);
     list.rows.emplace();
-    list.rows->reserve(best.size());
-    for (const Candidates::Offer& offer : best)
-      list.rows->push_back(SquadRow(list.kind, squad_at(offer.source), offer.value, message));
+    list.rows->reserve(kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) list.rows->push_back(make_row(kept, i));
   }
 }
 
