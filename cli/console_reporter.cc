@@ -10,8 +10,9 @@ namespace zs {
 
 ConsoleReporter::ConsoleReporter(std::ostream& console, const Clock& clock, bool quiet,
                                  bool very_quiet, std::string error_file,
-                                 std::ostream* diagnostics)
+                                 std::ostream* diagnostics, ConsoleFlush console_flush)
     : console_(console),
+      console_flush_(console_flush),
       clock_(clock),
       quiet_(quiet),
       very_quiet_(very_quiet),
@@ -21,6 +22,8 @@ ConsoleReporter::ConsoleReporter(std::ostream& console, const Clock& clock, bool
 void ConsoleReporter::Diagnose(std::string_view text) {
   if (diagnostics_ == nullptr || diagnosed_.contains(text)) return;
   diagnosed_.emplace(text);
+  // A console and diagnostics that share a file show them in the order they were written.
+  console_.flush();
   *diagnostics_ << "tallyhawk: " << text << '\n' << std::flush;
 }
 
@@ -69,7 +72,8 @@ void ConsoleReporter::CloseLog() {
 void ConsoleReporter::EchoText(std::string_view text) {
   if (!quiet_) {
     console_.write(text.data(), static_cast<std::streamsize>(text.size()));
-    console_.flush();
+    if (console_flush_ == ConsoleFlush::kEveryEcho || (!text.empty() && text.back() == '\n'))
+      console_.flush();
   }
   if (very_quiet_ || !log_.IsOpen()) return;
   if (log_held_) {

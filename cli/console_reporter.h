@@ -17,12 +17,18 @@ namespace zs {
 // run and exits with status 1.
 struct RunAborted {};
 
+// When the console is handed what was echoed: after every echo, so that the dots of a terminal
+// appear as they are written, or at line ends, for a console redirected to a file or a pipe,
+// which a run over many score IDs would otherwise send a write for each dot.
+enum class ConsoleFlush { kEveryEcho, kLineEnds };
+
 class ConsoleReporter : public RunReporter {
  public:
   // Notes for the operator (Diagnose) go to `diagnostics`, each once, as
   // "tallyhawk: <text>"; none when it is null.
   ConsoleReporter(std::ostream& console, const Clock& clock, bool quiet, bool very_quiet,
-                  std::string error_file = "tallyhawk.err", std::ostream* diagnostics = nullptr);
+                  std::string error_file = "tallyhawk.err", std::ostream* diagnostics = nullptr,
+                  ConsoleFlush console_flush = ConsoleFlush::kEveryEcho);
 
   // Opens the log unless very quiet; false when it cannot be opened. The log is not emptied
   // yet: what the run writes is held until KeepLog, so that a log that turns out to be one of
@@ -36,6 +42,8 @@ class ConsoleReporter : public RunReporter {
   void DropLog();
   bool LogHeld() const { return log_.IsOpen() && log_held_; }
   void CloseLog();
+  // Hands the console what was echoed and not yet flushed.
+  void FlushConsole() { console_.flush(); }
 
   void EchoText(std::string_view text) override;
   [[noreturn]] void FatalError(std::string_view text) override;
@@ -43,6 +51,7 @@ class ConsoleReporter : public RunReporter {
 
  private:
   std::ostream& console_;
+  ConsoleFlush console_flush_;
   const Clock& clock_;
   bool quiet_;
   bool very_quiet_;

@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
       break;
   }
   zs::SystemClock clock;
-  zs::Run run(zs::ParseCommandLine(arguments), std::cout, clock, &std::cerr);
+  zs::Run run(zs::ParseCommandLine(arguments), std::cout, clock, &std::cerr,
+              zs::StandardOutputIsTerminal() ? zs::ConsoleFlush::kEveryEcho
+                                             : zs::ConsoleFlush::kLineEnds);
   return run.Execute();
 }

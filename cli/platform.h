@@ -25,6 +25,9 @@ void RemoveFile(const std::string& path);
 // Whether the open file and `path` are one file (device and inode); false when `path` names none.
 bool IsSameFile(std::FILE* file, const std::string& path);
 
+// Whether standard output is a terminal.
+bool StandardOutputIsTerminal();
+
 // A console that is gone (a closed pipe) must not end the run: writes to it fail instead.
 void IgnoreBrokenPipes();
 // Opens standard input, output and error on /dev/null where they are closed, so that no file the

@@ -54,6 +54,8 @@ bool IsSameFile(std::FILE* file, const std::string& path) {
          open_info.st_dev == path_info.st_dev && open_info.st_ino == path_info.st_ino;
 }
 
+bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
 void IgnoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
 
 void OpenClosedStandardFiles() {

@@ -14,10 +14,10 @@ namespace zs {
 std::string BuildDate() { return __DATE__; }
 
 Run::Run(RunOptions run_options, std::ostream& console, const Clock& run_clock,
-         std::ostream* diagnostics)
+         std::ostream* diagnostics, ConsoleFlush console_flush)
     : options_(std::move(run_options)),
       reporter_(console, run_clock, options_.Quiet, options_.VeryQuiet, "tallyhawk.err",
-                diagnostics),
+                diagnostics, console_flush),
       state_(reporter_, run_clock) {}
 
 int Run::Execute() {
@@ -128,6 +128,7 @@ void Run::EndRun() {
   state_.ScoreIdList.clear();
   state_.top_list.ClearTopList();
   reporter_.CloseLog();
+  reporter_.FlushConsole();
 }
 
 }  // namespace zs

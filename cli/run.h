@@ -19,7 +19,7 @@ class Run {
  public:
   // The operator's notes go to `diagnostics` when it is given.
   Run(RunOptions options, std::ostream& console, const Clock& clock,
-      std::ostream* diagnostics = nullptr);
+      std::ostream* diagnostics = nullptr, ConsoleFlush console_flush = ConsoleFlush::kEveryEcho);
 
   // The whole run; returns the exit status (0, or 1 after a fatal error).
   int Execute();
