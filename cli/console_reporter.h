@@ -17,9 +17,9 @@ namespace zs {
 // run and exits with status 1.
 struct RunAborted {};
 
-// When the console is handed what was echoed: after every echo, so that the dots of a terminal
-// appear as they are written, or at line ends, for a console redirected to a file or a pipe,
-// which a run over many score IDs would otherwise send a write for each dot.
+// When the console is handed what was echoed: after every echo, so that a terminal shows each
+// dot as it is written, or at line ends, for a console redirected to a file or a pipe: a write
+// for every dot would be a good part of a run over many score IDs.
 enum class ConsoleFlush { kEveryEcho, kLineEnds };
 
 class ConsoleReporter : public RunReporter {
