@@ -1,5 +1,7 @@
 #include "core/passes/list_gatherer.h"
 
+#include <exception>
+#include <string>
 #include <utility>
 
 namespace zs {
@@ -32,7 +34,14 @@ ListGatherer::ListGatherer(ConsoleState& state, std::vector<uint32_t> score_ids)
     state.Members();
     plan_ = PlanSquadLists(state);
   }
-  thread_ = std::thread([this] { GatherAll(); });
+  try {
+    thread_ = std::thread([this] { GatherAll(); });
+  } catch (const std::exception& error) {
+    // A process or memory limit may leave no room for a second thread. Take then gathers each
+    // score ID on the caller's thread, as nobody has started on it: the lists are the same.
+    state.reporter.Diagnose(std::string("no second thread to gather lists on (") + error.what() +
+                            "); gathering them in turn");
+  }
 }
 
 namespace {
@@ -145,6 +154,8 @@ ScoreIdLists ListGatherer::Take() {
 }
 
 void ListGatherer::Recycle(ScoreIdLists lists) {
+  // Without a gathering thread the lists were made here, and are freed here at once.
+  if (!thread_.joinable()) return;
   std::lock_guard<std::mutex> lock(mutex_);
   recycled_.push_back(std::move(lists));
 }

@@ -37,7 +37,8 @@ ScoreIdLists GatherScoreIdLists(ConsoleState& state, const SquadListPlan& plan,
 class ListGatherer {
  public:
   // Starts gathering the lists of `score_ids` in their order, a few score IDs ahead of the one
-  // taken last (fewer when their lists are long).
+  // taken last (fewer when their lists are long). When no thread can be started, each score
+  // ID's lists are gathered as they are taken.
   ListGatherer(ConsoleState& state, std::vector<uint32_t> score_ids);
   // Stops after the score IDs being gathered.
   ~ListGatherer();
