@@ -1,3 +1,4 @@
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -24,9 +25,16 @@ int main(int argc, char** argv) {
     case zs::InfoRequest::kNone:
       break;
   }
-  zs::SystemClock clock;
-  zs::Run run(zs::ParseCommandLine(arguments), std::cout, clock, &std::cerr,
-              zs::StandardOutputIsTerminal() ? zs::ConsoleFlush::kEveryEcho
-                                             : zs::ConsoleFlush::kLineEnds);
-  return run.Execute();
+  try {
+    zs::SystemClock clock;
+    zs::Run run(zs::ParseCommandLine(arguments), std::cout, clock, &std::cerr,
+                zs::StandardOutputIsTerminal() ? zs::ConsoleFlush::kEveryEcho
+                                               : zs::ConsoleFlush::kLineEnds);
+    return run.Execute();
+  } catch (const std::exception& error) {
+    // Only where the run's own error handling could not get through (no memory even for the
+    // error file): still an exit with the failure status, never an abort.
+    std::cerr << "tallyhawk: " << error.what() << "\n";
+    return 1;
+  }
 }

@@ -1,7 +1,9 @@
 #include "dialog/extract_dialog.h"
 
 #include <algorithm>
+#include <exception>
 #include <new>
+#include <string>
 
 #include "core/base/string_printf.h"
 #include "core/base/time_text.h"
@@ -165,6 +167,14 @@ void ExtractDialog::RunExtraction() {
     state_.Squads.Clear();
     state_.Pilots.Clear();
     state_.host.ShowMessage("Not enough memory to finish the extraction.", "Error",
+                            MessageIcon::kError);
+  } catch (const std::exception& error) {
+    // Nothing else is expected to fail this way; if it does, the user is told and the dialog
+    // goes on, rather than the program ending without a word.
+    state_.top_list.ClearTopList();
+    state_.Squads.Clear();
+    state_.Pilots.Clear();
+    state_.host.ShowMessage(std::string("The extraction failed: ") + error.what() + ".", "Error",
                             MessageIcon::kError);
   }
   window_system_.CloseProgressWindow();
