@@ -1,9 +1,11 @@
 #include "cli/console_reporter.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "cli/platform.h"
 #include "cli/whole_file.h"
+#include "core/base/platform.h"
 #include "core/base/time_text.h"
 
 namespace zs {
@@ -38,8 +40,15 @@ bool ConsoleReporter::OpenLog(const std::string& path) {
   return true;
 }
 
-bool ConsoleReporter::LogIs(const std::string& path) const {
-  return log_.IsOpen() && IsSameFile(log_.file(), path);
+bool ConsoleReporter::AddInputs(const std::vector<std::string>& inputs) {
+  inputs_.insert(inputs_.end(), inputs.begin(), inputs.end());
+  for (const std::string& input : inputs) {
+    if (LogHeld() && IsSameFile(log_.file(), input)) {
+      DropLog();
+      return true;
+    }
+  }
+  return false;
 }
 
 void ConsoleReporter::KeepLog() {
@@ -88,9 +97,15 @@ void ConsoleReporter::EchoText(std::string_view text) {
 void ConsoleReporter::FatalError(std::string_view text) {
   Message() << "ERROR: " << text << "\n";
   EchoMessage();
-  const WholeFileResult logged =
-      WriteWholeFile(error_file_, AsctimeText(clock_.Now()) + "\n" + std::string(text) + "\n\n");
-  EchoText(logged == WholeFileResult::kWritten
+  // The error file replaces whatever has its name, so it is never written in place of an input.
+  const bool an_input = std::any_of(inputs_.begin(), inputs_.end(), [this](const std::string& input) {
+    return IsSameFile(error_file_, input);
+  });
+  const bool logged =
+      !an_input && WriteWholeFile(error_file_,
+                                  AsctimeText(clock_.Now()) + "\n" + std::string(text) + "\n\n",
+                                  Creation::kReplace) == WholeFileResult::kWritten;
+  EchoText(logged
                ? "*** Error occurred, exiting.  (Logged to error file)\n"
                : "*** Error occurred, exiting.  (Unable to write error file)\n");
   throw RunAborted{};

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/base/clock.h"
 #include "core/base/run_reporter.h"
@@ -34,8 +35,9 @@ class ConsoleReporter : public RunReporter {
   // yet: what the run writes is held until KeepLog, so that a log that turns out to be one of
   // the run's inputs is never written.
   bool OpenLog(const std::string& path);
-  // Whether the open log is the file `path` names.
-  bool LogIs(const std::string& path) const;
+  // Names files the run reads: neither the log nor the error file is ever written over one of
+  // them. True when the log, still held, is one of them: it is dropped then.
+  bool AddInputs(const std::vector<std::string>& inputs);
   // Empties the log and writes what was held; from then on the log is written as the run goes.
   void KeepLog();
   // Closes the log unwritten (removing it when opening made it); the run keeps none.
@@ -56,6 +58,7 @@ class ConsoleReporter : public RunReporter {
   bool quiet_;
   bool very_quiet_;
   std::string error_file_;
+  std::vector<std::string> inputs_;
   TextFile log_;
   std::string log_path_;
   bool log_created_ = false;

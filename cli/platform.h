@@ -15,15 +15,17 @@ enum class MakeDirectoryResult {
 // Makes the last level of `path`; the levels above it must exist.
 MakeDirectoryResult MakeDirectoryLevel(const std::string& path);
 
-// Opens `path` for binary writing without emptying it and without waiting on a FIFO; `created`
-// tells whether the file was made by this call. nullptr when it cannot be opened.
+// Opens `path` for binary writing without emptying it, without waiting on a FIFO and without
+// following a link (a link in its place cannot be opened); `created` tells whether the file was
+// made by this call. nullptr when it cannot be opened.
 std::FILE* OpenOutputFileKeeping(const std::string& path, bool& created);
 // Empties an open file and writes from its start again; false when that fails.
 bool EmptyOpenFile(std::FILE* file);
-void RemoveFile(const std::string& path);
 
 // Whether the open file and `path` are one file (device and inode); false when `path` names none.
 bool IsSameFile(std::FILE* file, const std::string& path);
+// Whether the two paths name one file, links followed; false when either names none.
+bool IsSameFile(const std::string& one, const std::string& other);
 
 // Whether standard output is a terminal.
 bool StandardOutputIsTerminal();

@@ -24,7 +24,7 @@ MakeDirectoryResult MakeDirectoryLevel(const std::string& path) {
 }
 
 std::FILE* OpenOutputFileKeeping(const std::string& path, bool& created) {
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC;
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
   int fd = open(path.c_str(), kFlags | O_EXCL, 0666);
   created = fd >= 0;
   if (fd < 0 && errno == EEXIST) fd = open(path.c_str(), kFlags, 0666);
@@ -45,13 +45,18 @@ bool EmptyOpenFile(std::FILE* file) {
   return true;
 }
 
-void RemoveFile(const std::string& path) { unlink(path.c_str()); }
-
 bool IsSameFile(std::FILE* file, const std::string& path) {
   struct stat open_info;
   struct stat path_info;
   return fstat(fileno(file), &open_info) == 0 && stat(path.c_str(), &path_info) == 0 &&
          open_info.st_dev == path_info.st_dev && open_info.st_ino == path_info.st_ino;
+}
+
+bool IsSameFile(const std::string& one, const std::string& other) {
+  struct stat one_info;
+  struct stat other_info;
+  return stat(one.c_str(), &one_info) == 0 && stat(other.c_str(), &other_info) == 0 &&
+         one_info.st_dev == other_info.st_dev && one_info.st_ino == other_info.st_ino;
 }
 
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }

@@ -1,6 +1,8 @@
 #include "cli/run.h"
 
+#include <exception>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "cli/score_ids.h"
@@ -40,6 +42,13 @@ int Run::Execute() {
       state_.top_list.ClearTopList();
       reporter_.Diagnose("not enough memory for the run");
       reporter_.FatalError("Not enough memory, exiting");
+    } catch (const std::exception& error) {
+      // Nothing else is expected to fail this way; if it does, the run still ends as any
+      // failing run does, with its error file, rather than by an abort.
+      state_.tables.Clear();
+      state_.top_list.ClearTopList();
+      reporter_.Diagnose(std::string("the run failed: ") + error.what());
+      reporter_.FatalError("Unexpected failure, exiting");
     }
   } catch (const RunAborted&) {
     EndRun();
@@ -55,19 +64,13 @@ void Run::WarnNoLog() {
   reporter_.EchoMessage();
 }
 
-void Run::DropLogIfAnInput(const std::vector<std::string>& inputs) {
-  for (const std::string& input : inputs) {
-    if (reporter_.LogHeld() && reporter_.LogIs(input)) {
-      reporter_.DropLog();
-      WarnNoLog();
-    }
-  }
+void Run::NoteInputs(const std::vector<std::string>& inputs) {
+  if (reporter_.AddInputs(inputs)) WarnNoLog();
 }
 
 void Run::SettleLog() {
-  if (!reporter_.LogHeld()) return;
   const ExtractSettings::GeneralSection& general = state_.settings.General;
-  DropLogIfAnInput({general.DatUser, general.DatSquad, general.DatScore});
+  NoteInputs({general.DatUser, general.DatSquad, general.DatScore});
   reporter_.KeepLog();
 }
 
@@ -76,7 +79,7 @@ void Run::StartRun() {
   if (!reporter_.OpenLog(options_.LogFileName)) WarnNoLog();
   // The log never replaces one of the run's inputs; the databases are known once the settings
   // are.
-  DropLogIfAnInput({options_.SettingsFileName, options_.ZoneMapFileName});
+  NoteInputs({options_.SettingsFileName, options_.ZoneMapFileName});
   reporter_.Message() << "Tallyhawk v" << kVersionMajor << "." << kVersionMinor << " Build "
                       << BuildDate() << "\n";
   reporter_.EchoMessage();

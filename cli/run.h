@@ -29,8 +29,10 @@ class Run {
   void RunSteps();
   void EndRun();
   void WarnNoLog();
-  void DropLogIfAnInput(const std::vector<std::string>& inputs);
-  // Keeps the log as the run's, unless it is one of the databases.
+  // Tells the reporter which files the run reads, warning when the log was one of them.
+  void NoteInputs(const std::vector<std::string>& inputs);
+  // Keeps the log as the run's, unless it is one of the databases, which are the run's inputs
+  // from then on.
   void SettleLog();
 
   const RunOptions options_;

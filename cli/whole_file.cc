@@ -21,10 +21,11 @@ ReadResult ReadWholeFile(const std::string& path, std::string& text, int* error)
   return failed ? ReadResult::kUnreadable : ReadResult::kRead;
 }
 
-WholeFileResult WriteWholeFile(const std::string& path, std::string_view text, int* error) {
+WholeFileResult WriteWholeFile(const std::string& path, std::string_view text, Creation creation,
+                               int* error) {
   TextFile file;
   WholeFileResult result = WholeFileResult::kNotCreated;
-  if (file.Create(path)) {
+  if (creation == Creation::kReplace ? file.Create(path) : file.CreateNew(path)) {
     file.Write(text);
     result = file.Close() ? WholeFileResult::kWritten : WholeFileResult::kNotWritten;
   }
@@ -35,7 +36,7 @@ WholeFileResult WriteWholeFile(const std::string& path, std::string_view text, i
 void WriteWholeFileOrEndRun(const std::string& path, std::string_view text,
                             std::string_view create_failure, RunReporter& reporter) {
   int error = 0;
-  const WholeFileResult result = WriteWholeFile(path, text, &error);
+  const WholeFileResult result = WriteWholeFile(path, text, Creation::kOnlyNew, &error);
   if (result == WholeFileResult::kNotCreated) {
     reporter.Diagnose(path + ": cannot create the file: " + ErrorText(error));
     reporter.FatalError(create_failure);

@@ -21,13 +21,19 @@ ReadResult ReadWholeFile(const std::string& path, std::string& text, int* error 
 
 enum class WholeFileResult { kWritten, kNotCreated, kNotWritten };
 
-// Creates or replaces `path`, writes `text` (every "\n" as CR LF) and closes the file; `error`
-// gets the system's error number of a failure.
-WholeFileResult WriteWholeFile(const std::string& path, std::string_view text,
+enum class Creation {
+  kReplace,  // `path` is replaced whole, a link in its place included
+  kOnlyNew,  // `path` is made only where nothing of that name exists
+};
+
+// Writes `text` (every "\n" as CR LF) as `path`; `error` gets the system's error number of a
+// failure. A file that fails leaves `path` as it was.
+WholeFileResult WriteWholeFile(const std::string& path, std::string_view text, Creation creation,
                                int* error = nullptr);
 
-// The same for a file the run cannot go on without: when the file cannot be created the run
-// ends with `create_failure`, when the text does not reach it with "Unable to write file <path>".
+// The same for a template the run cannot go on without, made only where nothing of that name
+// exists: when the file cannot be created the run ends with `create_failure`, when the text
+// does not reach it with "Unable to write file <path>".
 void WriteWholeFileOrEndRun(const std::string& path, std::string_view text,
                             std::string_view create_failure, RunReporter& reporter);
 

@@ -32,14 +32,21 @@ bool ReadToEnd(std::FILE* file, int64_t size, std::string& text);
 // The system's text for an error number, or "not a regular file" for 0.
 std::string ErrorText(int error);
 
-// Creates or opens `path` for binary writing from its start, without waiting: a FIFO without a
-// reader cannot be opened. nullptr when it cannot be opened. An existing file keeps its bytes
-// until CutFileAt: emptying it first would make the file system write back and free its
-// blocks, which on a rerun over thousands of pages cost more than writing them. `prior_size`
-// gets the size of a regular file as it was opened, or -1 for other files (devices, FIFOs).
-std::FILE* CreateOutputFile(const std::string& path, int64_t& prior_size);
-// Ends the regular file at `size` bytes; false when that fails.
-bool CutFileAt(std::FILE* file, int64_t size);
+// Starts a file that is to take `path`'s place once it is complete: a new temporary file in the
+// folder of `path` (its name, plainly temporary, goes to `temporary`), so that nobody ever sees
+// half of it and a link named `path` is replaced rather than written through. A regular file it
+// will replace lends it its permission bits. A FIFO, a device or a socket named `path` is opened
+// itself, without waiting (a FIFO without a reader cannot be opened), and `temporary` is left
+// empty. nullptr, with errno set, where `path` cannot be written as a file: a folder of that
+// name (EISDIR), a regular file that may not be written, a folder that is missing or where no
+// file can be made.
+std::FILE* CreateOutputFile(const std::string& path, std::string& temporary);
+// Puts the complete `temporary` in `path`'s place; false, with errno set, when that fails.
+bool ReplaceWithFile(const std::string& temporary, const std::string& path);
+// Creates `path` for binary writing only where nothing of that name exists, a link (dangling
+// or not) included; nullptr, with errno set, otherwise.
+std::FILE* CreateNewOutputFile(const std::string& path);
+void RemoveFile(const std::string& path);
 
 // Fills `local` with the moment (seconds since 1970 UTC) in local time, honouring the TZ
 // variable; false, with `local` unspecified, when the moment has no local time.

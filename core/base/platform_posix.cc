@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <cstring>
-
 #include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <optional>
 
 #include "core/base/platform.h"
 
@@ -72,18 +74,15 @@ bool ReadToEnd(std::FILE* file, int64_t size, std::string& text) {
   }
 }
 
-std::FILE* CreateOutputFile(const std::string& path, int64_t& prior_size) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  // Writes wait as they always do, once the file is open; O_NONBLOCK changes nothing for a
-  // regular file, which saves two calls on each of thousands of pages.
-  struct stat info;
-  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  if (!regular) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  prior_size = regular ? static_cast<int64_t>(info.st_size) : -1;
+namespace {
+
+// The stream over a descriptor opened for writing; the descriptor is closed when that fails.
+std::FILE* WritingStream(int fd) {
   std::FILE* file = fdopen(fd, "wb");
   if (file == nullptr) {
+    const int error = errno;
     close(fd);
+    errno = error;
     return nullptr;
   }
   // TextFile hands on its text in large pieces: a buffer of the stream's own would only copy
@@ -92,9 +91,88 @@ std::FILE* CreateOutputFile(const std::string& path, int64_t& prior_size) {
   return file;
 }
 
-bool CutFileAt(std::FILE* file, int64_t size) {
-  return ftruncate(fileno(file), static_cast<off_t>(size)) == 0;
+// A name for a temporary beside `path`: hidden, ending in ".tmp", and cut so that it stays
+// within the length a file name may have.
+std::string TemporaryName(const std::string& path, uint64_t token) {
+  const size_t slash = path.rfind('/');
+  const size_t base = slash == std::string::npos ? 0 : slash + 1;
+  char suffix[24];
+  std::snprintf(suffix, sizeof suffix, ".%08llx.tmp",
+                static_cast<unsigned long long>(token & 0xffffffffu));
+  return path.substr(0, base) + "." + path.substr(base, 200) + suffix;
 }
+
+uint64_t NextToken() {
+  static std::atomic<uint64_t> counter{0};
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  uint64_t x = (static_cast<uint64_t>(getpid()) << 32) ^ static_cast<uint64_t>(now.tv_nsec) ^
+               (counter.fetch_add(1) * 0x9e3779b97f4a7c15u);
+  // A mix, so that names made in a row do not differ in one digit alone.
+  x ^= x >> 31;
+  x *= 0xbf58476d1ce4e5b9u;
+  x ^= x >> 29;
+  return x;
+}
+
+}  // namespace
+
+std::FILE* CreateOutputFile(const std::string& path, std::string& temporary) {
+  temporary.clear();
+  struct stat info;
+  std::optional<mode_t> keep_mode;
+  if (lstat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
+      errno = EISDIR;
+      return nullptr;
+    }
+    if (S_ISREG(info.st_mode)) {
+      // A file that may not be written is refused as opening it for writing would refuse it.
+      if (access(path.c_str(), W_OK) != 0) return nullptr;
+      keep_mode = info.st_mode & 0777;
+    } else if (!S_ISLNK(info.st_mode)) {
+      const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+      if (fd < 0) return nullptr;
+      // Writes wait as they always do, once the file is open.
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return WritingStream(fd);
+    }
+  } else if (errno != ENOENT) {
+    return nullptr;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = TemporaryName(path, NextToken());
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return nullptr;
+    }
+    if (keep_mode) fchmod(fd, *keep_mode);
+    std::FILE* file = WritingStream(fd);
+    if (file == nullptr) {
+      const int error = errno;
+      unlink(name.c_str());
+      errno = error;
+      return nullptr;
+    }
+    temporary = name;
+    return file;
+  }
+  return nullptr;
+}
+
+bool ReplaceWithFile(const std::string& temporary, const std::string& path) {
+  return rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+std::FILE* CreateNewOutputFile(const std::string& path) {
+  const int fd =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  return WritingStream(fd);
+}
+
+void RemoveFile(const std::string& path) { unlink(path.c_str()); }
 
 bool LocalTimeOf(int64_t seconds, std::tm& local) {
   const std::time_t t = static_cast<std::time_t>(seconds);

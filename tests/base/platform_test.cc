@@ -1,8 +1,14 @@
 #include "core/base/platform.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "tests/support/temp_dir.h"
@@ -54,27 +60,78 @@ TEST(ReadToEndTest, ReadsWhatWasAddedAfterTheFileWasOpened) {
   EXPECT_EQ(text, grown);
 }
 
-// A report written over a longer one is cut where the new text ends, and only then.
-TEST(CreateOutputFileTest, TellsTheSizeOfTheFileItOpensOver) {
+std::ptrdiff_t EntriesIn(const std::string& folder) {
+  return std::distance(std::filesystem::directory_iterator(folder),
+                       std::filesystem::directory_iterator());
+}
+
+// A report takes its name only when complete: until then its name holds the old file, and a
+// link in its place is replaced rather than written through.
+TEST(CreateOutputFileTest, ReplacesTheNameOnlyWhenTheFileIsComplete) {
   TempDir dir;
   const std::string path = dir / "PilotStats3.html";
-  int64_t prior_size = 0;
-  std::FILE* file = CreateOutputFile(path, prior_size);
+  WriteFile(path, "old page");
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  std::string temporary;
+  std::FILE* file = CreateOutputFile(path, temporary);
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(prior_size, 0);
+  EXPECT_NE(temporary, path);
+  EXPECT_EQ(temporary.substr(0, dir.path().size() + 1), dir.path() + "/");
+  EXPECT_TRUE(temporary.ends_with(".tmp")) << temporary;
+  ASSERT_EQ(std::fwrite("new page", 1, 8, file), 8u);
   std::fclose(file);
-  WriteFile(path, "0123456789");
-  file = CreateOutputFile(path, prior_size);
+  EXPECT_EQ(testing::ReadFile(path), "old page");
+  ASSERT_TRUE(ReplaceWithFile(temporary, path));
+  EXPECT_EQ(testing::ReadFile(path), "new page");
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(EntriesIn(dir.path()), 1);
+
+  const std::string target = dir / "score.dat";
+  WriteFile(target, "scores");
+  const std::string link = dir / "Wins3.html";
+  ASSERT_EQ(symlink("score.dat", link.c_str()), 0);
+  file = CreateOutputFile(link, temporary);
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(prior_size, 10);
-  ASSERT_EQ(std::fwrite("abc", 1, 3, file), 3u);
-  EXPECT_TRUE(CutFileAt(file, 3));
+  ASSERT_EQ(std::fwrite("page", 1, 4, file), 4u);
   std::fclose(file);
-  EXPECT_EQ(testing::ReadFile(path), "abc");
-  file = CreateOutputFile("/dev/null", prior_size);
+  ASSERT_TRUE(ReplaceWithFile(temporary, link));
+  EXPECT_EQ(testing::ReadFile(target), "scores");
+  EXPECT_EQ(testing::ReadFile(link), "page");
+  ASSERT_EQ(lstat(link.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+}
+
+TEST(CreateOutputFileTest, RefusesWhatCannotBeWrittenAsAFileAndWritesDevicesInPlace) {
+  TempDir dir;
+  ASSERT_EQ(mkdir((dir / "Wins3.html").c_str(), 0777), 0);
+  std::string temporary;
+  errno = 0;
+  EXPECT_EQ(CreateOutputFile(dir / "Wins3.html", temporary), nullptr);
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_EQ(CreateOutputFile(dir / "missing/Wins3.html", temporary), nullptr);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(EntriesIn(dir.path()), 1);
+
+  std::FILE* file = CreateOutputFile("/dev/null", temporary);
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(prior_size, -1);
+  EXPECT_TRUE(temporary.empty());
   std::fclose(file);
+}
+
+// A template is made only where nothing has its name; a dangling link is not followed.
+TEST(CreateNewOutputFileTest, MakesAFileOnlyWhereNothingHasItsName) {
+  TempDir dir;
+  std::FILE* file = CreateNewOutputFile(dir / "zoneinfo.txt");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  errno = 0;
+  EXPECT_EQ(CreateNewOutputFile(dir / "zoneinfo.txt"), nullptr);
+  EXPECT_EQ(errno, EEXIST);
+  ASSERT_EQ(symlink("elsewhere.ini", (dir / "tallyhawk.ini").c_str()), 0);
+  EXPECT_EQ(CreateNewOutputFile(dir / "tallyhawk.ini"), nullptr);
+  EXPECT_FALSE(testing::FileExists(dir / "elsewhere.ini"));
 }
 
 }  // namespace

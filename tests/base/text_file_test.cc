@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <iterator>
+#include <optional>
 #include <string>
 
+#include "tests/support/scoped_state.h"
 #include "tests/support/temp_dir.h"
 
 namespace zs {
@@ -44,20 +49,67 @@ TEST(TextFileTest, ReplacesWhatAnEarlierFileHeldWithCrLfLines) {
   }
 }
 
-TEST(TextFileTest, FlushHandsOnWhatWasWrittenSoFar) {
-  TempDir dir;
-  const std::string path = dir / "run.log";
-  WriteFile(path, "a much longer line from the run before\n");
-  TextFile file;
-  ASSERT_TRUE(file.Create(path));
-  file.Write("first\n");
-  file.Flush();
-  EXPECT_EQ(ReadFile(path).substr(0, 7), "first\r\n");
-  EXPECT_TRUE(file.Close());
-  EXPECT_EQ(ReadFile(path), "first\r\n");
+// Until a report is complete its name keeps last run's file, and a report given up on, or one
+// whose text does not fit, leaves that file and nothing else behind.
+TEST(TextFileTest, TheOldFileStaysUntilTheNewOneIsComplete) {
+  enum class End { kClose, kDiscard, kDestroy, kDiskFull };
+  for (End end : {End::kClose, End::kDiscard, End::kDestroy, End::kDiskFull}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    TempDir dir;
+    const std::string path = dir / "TotPts3.txt";
+    WriteFile(path, "Top list:\t500 (500)\r\n");
+    {
+      std::optional<testing::ScopedFileSizeLimit> full;
+      if (end == End::kDiskFull) full.emplace(1000);
+      TextFile file;
+      ASSERT_TRUE(file.Create(path));
+      file.Write("Top list:\t50 (50)\n");
+      file.Write(std::string(100000, 'r'));
+      file.Flush();
+      EXPECT_EQ(ReadFile(path), "Top list:\t500 (500)\r\n");
+      if (end == End::kClose) {
+        EXPECT_TRUE(file.Close());
+      }
+      if (end == End::kDiscard) file.Discard();
+      if (end == End::kDiskFull) {
+        EXPECT_FALSE(file.Close());
+        EXPECT_EQ(file.error(), EFBIG);
+      }
+    }
+    if (end == End::kClose) {
+      EXPECT_EQ(ReadFile(path), "Top list:\t50 (50)\r\n" + std::string(100000, 'r'));
+    } else {
+      EXPECT_EQ(ReadFile(path), "Top list:\t500 (500)\r\n");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
 }
 
-TEST(TextFileTest, AFullDeviceFailsAtCloseAndIsNotCut) {
+// A template is written where nothing had its name, and one that fails is not left half made.
+TEST(TextFileTest, ANewFileIsMadeOnlyWhereNoneIsAndRemovedWhenItFails) {
+  TempDir dir;
+  const std::string path = dir / "tallyhawk.ini";
+  WriteFile(path, "mine");
+  TextFile file;
+  EXPECT_FALSE(file.CreateNew(path));
+  EXPECT_EQ(ReadFile(path), "mine");
+  const std::string fresh = dir / "zoneinfo.txt";
+  {
+    testing::ScopedFileSizeLimit full(10);
+    ASSERT_TRUE(file.CreateNew(fresh));
+    file.Write("; a template longer than ten bytes\n");
+    EXPECT_FALSE(file.Close());
+  }
+  EXPECT_FALSE(testing::FileExists(fresh));
+  ASSERT_TRUE(file.CreateNew(fresh));
+  file.Write("a\nb\n");
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(ReadFile(fresh), "a\r\nb\r\n");
+}
+
+TEST(TextFileTest, AFullDeviceFailsAtClose) {
   TextFile file;
   ASSERT_TRUE(file.Create("/dev/full"));
   file.Write(std::string(100000, 'y'));

@@ -2,6 +2,7 @@
 // inputs belong, a log that names an input, files it may not read, too little memory, a console
 // that goes away. Each run must end with the stated outcome, in time, and leave its inputs alone.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -91,7 +94,9 @@ TEST(HostileFilesTest, InputsThatAreNotRegularFilesAreRefusedWithoutWaiting) {
        "ERROR: Unable to create INI template, exiting\n", "tallyhawk.ini"},
       {"zone map a FIFO", {"-Zfifo"}, "", 1,
        "ERROR: Unable to create zone info template, exiting\n"},
-      {"zone map an endless device", {"-Z/dev/zero"}, "", 0, "Score extraction complete.\n"},
+      // A template is never written over a file, a device included.
+      {"zone map an endless device", {"-Z/dev/zero"}, "", 1,
+       "ERROR: Unable to create zone info template, exiting\n"},
       {"user database a FIFO", {}, "[General]\nDatUser=fifo\n", 1,
        "ERROR: Failed to open user database, exiting\n"},
       {"squad database an endless device", {}, "[General]\nDatSquad=/dev/zero\n", 1,
@@ -373,6 +378,270 @@ std::vector<std::pair<uint32_t, std::string>> HostileNames() {
   return names;
 }
 
+const std::string kEveryForm = "[Output]\nText=1\nHTML=1\nHTMLGroup=1\n[User]\nDoWins=1\n";
+
+// A zone of 20 score IDs with every list of every form on: hundreds of reports, and a run long
+// enough to be stopped part-way.
+void WriteBusyZone(const TempDir& dir, uint32_t top_x) {
+  std::vector<std::pair<uint32_t, std::string>> people;
+  std::vector<std::pair<uint32_t, std::string>> squads;
+  for (uint32_t id = 0; id < 3000; ++id) people.emplace_back(id, "pilot" + std::to_string(id));
+  for (uint32_t id = 0; id < 300; ++id) squads.emplace_back(id, "squad" + std::to_string(id));
+  std::string scores;
+  uint32_t number = 0;
+  for (uint32_t score_id = 1; score_id <= 20; ++score_id) {
+    for (uint32_t user = 0; user < 3000; user += 1 + score_id % 3) {
+      scores += EncodeScoreRecord(ScoreRecord{number++, score_id, user,
+                                              static_cast<uint16_t>((user * 7 + score_id) % 50),
+                                              static_cast<uint16_t>((user * 3) % 40),
+                                              user * 13 % 1000, user * 5 % 300});
+    }
+  }
+  std::string users;
+  for (const auto& [id, name] : people) {
+    PilotRecord pilot;
+    pilot.UserID = id;
+    pilot.SquadID = id % 300;
+    pilot.Name = NameText(std::string_view(name));
+    users += EncodePilotRecord(pilot);
+  }
+  WriteFile(dir / "user.dat", users);
+  WriteFile(dir / "squad.dat", Squads(squads));
+  WriteFile(dir / "score.dat", scores);
+  WriteFile(dir / "tallyhawk.ini",
+            "[General]\nTopX=" + std::to_string(top_x) +
+                "\n[User]\nDoTotalPoints=1\nDoFlagPoints=1\nDoKillPoints=1\nDoAvgKill=1\n"
+                "DoWins=1\nDoLosses=1\nDoRatio=1\nDoRating=1\n[Squad]\nDoTotalPoints=1\n"
+                "DoAvgPoints=1\nDoAvgKill=1\nDoWins=1\nDoLosses=1\nDoRatio=1\nDoRating=1\n"
+                "DoMembers=1\n[Output]\nText=1\nHTML=1\nHTMLGroup=1\n");
+}
+
+// What a run leaves in the folder besides its inputs, log and error file.
+std::map<std::string, std::string> Reports(const TempDir& dir) {
+  std::map<std::string, std::string> reports = Files(dir);
+  for (const char* name : {"user.dat", "squad.dat", "score.dat", "tallyhawk.ini", "zoneinfo.txt",
+                           "tallyhawk.log", "tallyhawk.err"})
+    reports.erase(name);
+  return reports;
+}
+
+bool IsTemporary(const std::string& name) { return name.starts_with(".") && name.ends_with(".tmp"); }
+
+// Every report in the folder is whole: one of the runs' own, byte for byte, never a mix.
+void ExpectEachReportFromOneRun(const std::map<std::string, std::string>& found,
+                                const std::map<std::string, std::string>& one,
+                                const std::map<std::string, std::string>& other,
+                                bool temporaries_allowed) {
+  for (const auto& [name, bytes] : found) {
+    if (IsTemporary(name)) {
+      EXPECT_TRUE(temporaries_allowed) << name;
+      continue;
+    }
+    const bool from_one = one.count(name) != 0 && one.at(name) == bytes;
+    const bool from_other = other.count(name) != 0 && other.at(name) == bytes;
+    EXPECT_TRUE(from_one || from_other) << name << " is not whole:\n" << bytes.substr(0, 300);
+  }
+}
+
+testing::ProgramResult RunIn(const TempDir& dir, int stop_after_milliseconds = 0,
+                             int stop_signal = SIGKILL) {
+  testing::ProgramRun run;
+  run.program = testing::TallyhawkPath();
+  run.directory = dir.path();
+  run.frozen_time = kTime;
+  run.stop_after_milliseconds = stop_after_milliseconds;
+  run.stop_signal = stop_signal;
+  return testing::RunProgram(run);
+}
+
+// A run that is stopped part-way, over the reports of a run with a longer top list, leaves each
+// report as it was or as the new run wrote it whole; a run that ends on an error leaves no
+// temporary file behind.
+TEST(HostileRunsTest, AStoppedOrFailingRunLeavesEachReportOldOrNewAndWhole) {
+  TempDir old_dir;
+  WriteBusyZone(old_dir, 500);
+  ASSERT_EQ(RunIn(old_dir).status, 0);
+  const std::map<std::string, std::string> old_reports = Reports(old_dir);
+  ASSERT_GT(old_reports.size(), 600u);
+
+  TempDir new_dir;
+  WriteBusyZone(new_dir, 50);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunIn(new_dir).status, 0);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  const std::map<std::string, std::string> new_reports = Reports(new_dir);
+  ASSERT_EQ(new_reports.size(), old_reports.size());
+
+  const struct {
+    int percent;  // of a whole run's time
+    int signal;
+  } stops[] = {{10, SIGKILL}, {30, SIGTERM}, {50, SIGKILL}, {70, SIGINT}, {90, SIGKILL}};
+  int stopped = 0;
+  for (const auto& stop : stops) {
+    SCOPED_TRACE(stop.percent);
+    TempDir dir;
+    WriteBusyZone(dir, 50);
+    for (const auto& [name, bytes] : old_reports) WriteFile(dir / name, bytes);
+    const int after = std::max<int>(1, static_cast<int>(took.count() * stop.percent / 100));
+    const testing::ProgramResult run = RunIn(dir, after, stop.signal);
+    stopped += run.stopped && run.status == -1;
+    ExpectEachReportFromOneRun(Reports(dir), old_reports, new_reports, true);
+  }
+  // Not every stop may come in time on a busy machine, but most must.
+  EXPECT_GE(stopped, 3);
+
+  // A run that fails part-way (here: a report it cannot write) leaves no temporary file.
+  TempDir failing;
+  WriteBusyZone(failing, 50);
+  for (const auto& [name, bytes] : old_reports) WriteFile(failing / name, bytes);
+  ASSERT_EQ(mkdir((failing / "Rating7.txt.new").c_str(), 0777), 0);
+  unlink((failing / "Rating7.txt").c_str());
+  ASSERT_EQ(mkdir((failing / "Rating7.txt").c_str(), 0777), 0);
+  EXPECT_EQ(RunIn(failing).status, 1);
+  std::map<std::string, std::string> left = Reports(failing);
+  for (const auto& [name, bytes] : left) EXPECT_FALSE(IsTemporary(name)) << name;
+  ExpectEachReportFromOneRun(left, old_reports, new_reports, false);
+}
+
+// Two runs at once in one folder: each report is one run's whole report.
+TEST(HostileRunsTest, TwoRunsAtOnceInOneFolderLeaveNoReportMixed) {
+  TempDir one_dir;
+  WriteBusyZone(one_dir, 500);
+  ASSERT_EQ(RunIn(one_dir).status, 0);
+  TempDir other_dir;
+  WriteBusyZone(other_dir, 50);
+  ASSERT_EQ(RunIn(other_dir).status, 0);
+
+  TempDir dir;
+  WriteBusyZone(dir, 500);
+  WriteFile(dir / "other.ini", ReadFile(other_dir / "tallyhawk.ini"));
+  testing::ProgramResult first;
+  std::thread beside([&] { first = RunIn(dir); });
+  testing::ProgramRun run;
+  run.program = testing::TallyhawkPath();
+  run.args = {"-Fother.ini", "-Lother.log"};
+  run.directory = dir.path();
+  run.frozen_time = kTime;
+  const testing::ProgramResult second = testing::RunProgram(run);
+  beside.join();
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(second.status, 0);
+  std::map<std::string, std::string> reports = Reports(dir);
+  reports.erase("other.ini");
+  reports.erase("other.log");
+  EXPECT_EQ(reports.size(), Reports(one_dir).size());
+  ExpectEachReportFromOneRun(reports, Reports(one_dir), Reports(other_dir), false);
+}
+
+// Links planted in the folder are replaced by what the run writes, never written through; the
+// log is not opened through one; the error file is never written over an input.
+TEST(HostileRunsTest, PlantedLinksAreNeverWrittenThrough) {
+  TempDir dir;
+  WriteZone(dir, kEveryForm);
+  TempDir elsewhere;
+  WriteFile(elsewhere / "page.html", "someone else's page");
+  WriteFile(elsewhere / "log.txt", "someone else's log");
+  ASSERT_EQ(symlink("score.dat", (dir / "Wins3.html").c_str()), 0);
+  ASSERT_EQ(symlink((elsewhere / "page.html").c_str(), (dir / "Wins3.txt").c_str()), 0);
+  ASSERT_EQ(symlink((elsewhere / "log.txt").c_str(), (dir / "tallyhawk.log").c_str()), 0);
+  const std::string scores = ReadFile(dir / "score.dat");
+
+  const testing::ProgramResult run = Tallyhawk(dir, {});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.output.starts_with(
+      "WARNING:  Unable to open log file 'tallyhawk.log', no log will be kept\n"))
+      << run.output;
+  EXPECT_EQ(ReadFile(dir / "score.dat"), scores);
+  EXPECT_EQ(ReadFile(elsewhere / "page.html"), "someone else's page");
+  EXPECT_EQ(ReadFile(elsewhere / "log.txt"), "someone else's log");
+  struct stat info;
+  ASSERT_EQ(lstat((dir / "Wins3.html").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_TRUE(ReadFile(dir / "Wins3.html").starts_with("<HTML>"));
+  // The next run reads the scores it always read.
+  EXPECT_TRUE(Contains(Tallyhawk(dir, {}).output, "Read 1 scores\n"));
+
+  // The error file is a link to elsewhere: replaced, not written through.
+  ASSERT_EQ(symlink((elsewhere / "page.html").c_str(), (dir / "tallyhawk.err").c_str()), 0);
+  WriteFile(dir / "tallyhawk.ini", kEveryForm + "[General]\nDatUser=nobody.dat\n");
+  EXPECT_TRUE(Contains(Tallyhawk(dir, {}).output, "(Logged to error file)\n"));
+  EXPECT_EQ(ReadFile(elsewhere / "page.html"), "someone else's page");
+  EXPECT_TRUE(Contains(ReadFile(dir / "tallyhawk.err"), "Failed to open user database"));
+}
+
+// An error file whose name is one of the run's inputs is not written: the input stays.
+TEST(HostileRunsTest, ErrorFileNamingAnInputIsNeverWritten) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string settings;  // replaces the zone's settings; empty: kept
+    std::string input;     // the file named tallyhawk.err
+  } cases[] = {
+      {"the score database", {}, "[General]\nDatUser=missing.dat\nDatScore=tallyhawk.err\n",
+       "score.dat"},
+      {"the settings file", {"-Ftallyhawk.err"}, "", "tallyhawk.ini"},
+      {"the zone map", {"-Ztallyhawk.err"}, "", "zoneinfo.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteZone(dir, "[General]\nDatUser=missing.dat\n");
+    WriteFile(dir / "zoneinfo.txt", "3:Arena\r\n");
+    if (!c.settings.empty()) WriteFile(dir / "tallyhawk.ini", c.settings);
+    ASSERT_EQ(rename((dir / c.input).c_str(), (dir / "tallyhawk.err").c_str()), 0);
+    const std::string before = ReadFile(dir / "tallyhawk.err");
+    const testing::ProgramResult run = Tallyhawk(dir, c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.output.ends_with("ERROR: Failed to open user database, exiting\n"
+                                     "*** Error occurred, exiting.  (Unable to write error file)\n"))
+        << run.output;
+    EXPECT_EQ(ReadFile(dir / "tallyhawk.err"), before);
+  }
+}
+
+// The reports without the lines that hold the run's date.
+std::map<std::string, std::string> UndatedReports(const TempDir& dir) {
+  std::map<std::string, std::string> reports = Reports(dir);
+  for (auto& [name, bytes] : reports) {
+    std::string kept;
+    for (size_t start = 0; start < bytes.size();) {
+      const size_t end = std::min(bytes.find('\n', start), bytes.size() - 1) + 1;
+      const std::string_view line(bytes.data() + start, end - start);
+      if (!line.starts_with("Run Date:") && !line.starts_with("Compiled on ")) kept += line;
+      start = end;
+    }
+    bytes = kept;
+  }
+  return reports;
+}
+
+// Where no second thread can be had, the lists are gathered on the run's own thread: the same
+// reports, and no abort. (The clock is not frozen: faketime itself needs a process of its own.)
+TEST(HostileRunsTest, ARunThatCannotStartItsSecondThreadWritesTheSameReports) {
+  if (geteuid() != 0) GTEST_SKIP() << "a process limit of its own needs root";
+  TempDir free_dir;
+  WriteBusyZone(free_dir, 50);
+  testing::ProgramRun run;
+  run.program = testing::TallyhawkPath();
+  run.directory = free_dir.path();
+  ASSERT_EQ(testing::RunProgram(run).status, 0);
+
+  TempDir dir;
+  WriteBusyZone(dir, 50);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  for (const char* name : {"user.dat", "squad.dat", "score.dat", "tallyhawk.ini"})
+    ASSERT_EQ(chmod((dir / name).c_str(), 0666), 0);
+  run.directory = dir.path();
+  run.process_limit = 1;
+  const testing::ProgramResult limited = testing::RunProgram(run);
+  ASSERT_EQ(limited.status, 0) << limited.output << limited.errors;
+  EXPECT_TRUE(Contains(limited.errors, "no second thread")) << limited.errors;
+  const std::map<std::string, std::string> reports = UndatedReports(dir);
+  EXPECT_EQ(reports.size(), UndatedReports(free_dir).size());
+  EXPECT_TRUE(reports == UndatedReports(free_dir));
+}
+
 // A zone the program should get through (with reports), or a file in the way it should refuse,
 // and what must be true after either program's run.
 struct ZoneCase {
@@ -383,6 +652,7 @@ struct ZoneCase {
   int rankmere_status;
   std::string rankmere_output;  // a part its event lines must hold; empty: not for rankmere
   std::vector<std::string> tallyhawk_args = {};
+  uint64_t file_size_limit = 0;  // bytes a file may grow to, as on a nearly full disk; 0: any
 };
 
 // Settings, or a zone map, that are anything but: the run reads what it can and goes on.
@@ -401,8 +671,6 @@ std::string Garbage(int kind) {
       return "[User]\nDoWins=1";  // no line end
   }
 }
-
-const std::string kEveryForm = "[Output]\nText=1\nHTML=1\nHTMLGroup=1\n[User]\nDoWins=1\n";
 
 std::vector<ZoneCase> ZoneCases() {
   return {
@@ -442,12 +710,15 @@ std::vector<ZoneCase> ZoneCases() {
            ASSERT_EQ(mkdir((dir / name).c_str(), 0777), 0);
        },
        1, "ERROR: ", 0, "Unable to open output file Wins.html."},
-      {"a report that is a link to a full device",
+      // The link is replaced by the report: the input it names stays as it was.
+      {"a report that is a link to an input",
        [](const TempDir& dir) {
          for (const char* name : {"Wins3.html", "Wins.html"})
-           ASSERT_EQ(symlink("/dev/full", (dir / name).c_str()), 0);
+           ASSERT_EQ(symlink("score.dat", (dir / name).c_str()), 0);
        },
-       1, "ERROR: Unable to write file Wins3.html", 0, "Unable to write output file Wins.html."},
+       0, "Score extraction complete.\n", 0, "Rankmere: Writing Wins.html ..."},
+      {"reports on a disk that takes no more than 100 bytes a file", [](const TempDir&) {}, 1,
+       "ERROR: Unable to write file ", 0, "Unable to write output file ", {}, 100},
       {"settings of NUL bytes",
        [](const TempDir& dir) { WriteFile(dir / "tallyhawk.ini", Garbage(0)); }, 0,
        "Score extraction complete.\n", 0, ""},
@@ -506,6 +777,7 @@ TEST(HostileZonesTest, EachProgramEndsAsStatedAndLeavesItsInputsAlone) {
       run.directory = dir.path();
       run.frozen_time = kTime;
       run.timeout_seconds = 20;
+      run.file_size_limit = c.file_size_limit;
       const testing::ProgramResult result = testing::RunProgram(run);
       EXPECT_FALSE(result.timed_out);
       EXPECT_EQ(result.status, dialog ? c.rankmere_status : c.tallyhawk_status);

@@ -629,7 +629,7 @@ TEST(PilotListsTest, ReportWriteThatFailsEndsTheRun) {
     TempDir dir;
     WriteZone(dir);
     WriteFile(dir / "tallyhawk.ini", SettingsFile(c.out));
-    ASSERT_EQ(symlink("/dev/full", (dir / c.full).c_str()), 0);
+    if (!testing::MakeFullDevice(dir / c.full)) GTEST_SKIP() << "no device node can be made here (needs root)";
 
     const Outcome run = Tallyhawk(dir);
     EXPECT_EQ(run.status, 1);

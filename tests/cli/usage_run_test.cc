@@ -260,7 +260,7 @@ TEST(TallyhawkUsageRunTest, SubdirectoriesLeaveTheUsageFilesInTheOutputDirectory
 TEST(TallyhawkUsageRunTest, UsageFileThatCannotBeWrittenEndsTheRun) {
   TempDir dir;
   WriteZone(dir, Settings(kAllUsage, kBothFiles));
-  ASSERT_EQ(symlink("/dev/full", (dir / "Usage.txt").c_str()), 0);
+  if (!testing::MakeFullDevice(dir / "Usage.txt")) GTEST_SKIP() << "no device node can be made here (needs root)";
   const Outcome run = Tallyhawk(dir);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.console, kOpening + kTrail + kCompiling + Writing("Usage.txt") +

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "tests/support/fakes.h"
+#include "tests/support/scoped_state.h"
 #include "tests/support/temp_dir.h"
 
 namespace zs {
@@ -22,36 +25,51 @@ TEST(WriteWholeFileTest, ReplacesTheFileWithCrLfLinesAndTellsWhatFailed) {
   TempDir dir;
   const std::string path = dir / "out.txt";
   WriteFile(path, "an older and longer content");
-  EXPECT_EQ(WriteWholeFile(path, "a\nb\n\nc"), WholeFileResult::kWritten);
+  EXPECT_EQ(WriteWholeFile(path, "a\nb\n\nc", Creation::kReplace), WholeFileResult::kWritten);
   EXPECT_EQ(ReadFile(path), "a\r\nb\r\n\r\nc");
 
-  EXPECT_EQ(WriteWholeFile(dir / "missing/out.txt", "x\n"), WholeFileResult::kNotCreated);
+  EXPECT_EQ(WriteWholeFile(dir / "missing/out.txt", "x\n", Creation::kReplace),
+            WholeFileResult::kNotCreated);
   EXPECT_FALSE(FileExists(dir / "missing"));
 
-  // A device that is always full takes the bytes into the buffer and refuses them at the flush.
-  ASSERT_EQ(symlink("/dev/full", (dir / "full.txt").c_str()), 0);
-  EXPECT_EQ(WriteWholeFile(dir / "full.txt", "x\n"), WholeFileResult::kNotWritten);
+  {
+    testing::ScopedFileSizeLimit full(4);
+    EXPECT_EQ(WriteWholeFile(path, "longer than four\n", Creation::kReplace),
+              WholeFileResult::kNotWritten);
+  }
+  EXPECT_EQ(ReadFile(path), "a\r\nb\r\n\r\nc");
+
+  // Only where nothing has the name, and never through a link.
+  EXPECT_EQ(WriteWholeFile(path, "x\n", Creation::kOnlyNew), WholeFileResult::kNotCreated);
+  EXPECT_EQ(ReadFile(path), "a\r\nb\r\n\r\nc");
+  ASSERT_EQ(symlink("target.txt", (dir / "link.txt").c_str()), 0);
+  EXPECT_EQ(WriteWholeFile(dir / "link.txt", "x\n", Creation::kOnlyNew),
+            WholeFileResult::kNotCreated);
+  EXPECT_FALSE(FileExists(dir / "target.txt"));
 }
 
 TEST(WriteWholeFileOrEndRunTest, EachFailureEndsTheRunWithItsMessage) {
   TempDir dir;
-  ASSERT_EQ(symlink("/dev/full", (dir / "full.txt").c_str()), 0);
   const struct {
     std::string path;
+    uint64_t file_size_limit;  // 0: none
     std::string error;
   } cases[] = {
-      {dir / "missing/out.txt", "Unable to create the file, exiting"},
-      {dir / "full.txt", "Unable to write file " + (dir / "full.txt")},
+      {dir / "missing/out.txt", 0, "Unable to create the file, exiting"},
+      {dir / "full.txt", 1, "Unable to write file " + (dir / "full.txt")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     RecordingReporter reporter;
+    std::optional<testing::ScopedFileSizeLimit> full;
+    if (c.file_size_limit != 0) full.emplace(c.file_size_limit);
     try {
       WriteWholeFileOrEndRun(c.path, "x\n", "Unable to create the file, exiting", reporter);
       ADD_FAILURE() << "no fatal error";
     } catch (const FatalErrorCalled& error) {
       EXPECT_EQ(error.text, c.error);
     }
+    EXPECT_FALSE(FileExists(c.path));
   }
 
   RecordingReporter reporter;

@@ -381,7 +381,7 @@ TEST_F(ListWritersTest, ConsoleWriteFailureAfterOpeningEndsTheRunNamingThePath) 
   };
   for (const Writer& w : writers) {
     const std::string path = Path(w.file);
-    std::filesystem::create_symlink("/dev/full", path);
+    if (!testing::MakeFullDevice(path)) GTEST_SKIP() << "no device node can be made here (needs root)";
     try {
       w.write(state);
       ADD_FAILURE() << w.file << " was taken as written";
@@ -520,8 +520,8 @@ TEST_F(ListWritersTest, DialogReportThatCannotBeCreatedIsShownAndSkipped) {
 }
 
 TEST_F(ListWritersTest, DialogWriteFailureAfterOpeningIsShownAndTheRunGoesOn) {
-  std::filesystem::create_symlink("/dev/full", "TopPts.txt");
-  std::filesystem::create_symlink("/dev/full", "stats_pilot.html");
+  if (!testing::MakeFullDevice("TopPts.txt") || !testing::MakeFullDevice("stats_pilot.html"))
+    GTEST_SKIP() << "no device node can be made here (needs root)";
   Fill(list, {{"Ann", "Red", "8", 8}});
   dialog::WriteTextList(report, list, K::PilotTotalPoints);
   dialog::WriteHtmlList(report, list, K::PilotTotalPoints);

@@ -1,6 +1,7 @@
 #include "tests/support/program.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -78,8 +81,22 @@ ProgramResult RunProgram(const ProgramRun& run) {
       const rlimit limit{run.address_space_limit, run.address_space_limit};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
     }
+    if (run.file_size_limit != 0) {
+      // Ignored, the signal turns into the failing write a full disk gives.
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{run.file_size_limit, run.file_size_limit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
+    if (run.process_limit != 0) {
+      const rlimit limit{run.process_limit, run.process_limit};
+      if (setrlimit(RLIMIT_NPROC, &limit) != 0) _exit(125);
+    }
     if (nobody != nullptr && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
       _exit(124);
+    if (run.process_limit != 0) {
+      const uid_t own = 60000 + static_cast<uid_t>(getpid() % 5000);
+      if (setgroups(0, nullptr) != 0 || setgid(own) != 0 || setuid(own) != 0) _exit(124);
+    }
     if (chdir(run.directory.c_str()) != 0) _exit(126);
     setenv("TZ", run.tz.c_str(), 1);
     setenv("LC_ALL", "C", 1);
@@ -91,18 +108,31 @@ ProgramResult RunProgram(const ProgramRun& run) {
   }
   close(pipe_fds[1]);
   ProgramResult result;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(run.timeout_seconds);
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + std::chrono::seconds(run.timeout_seconds);
+  const auto stop_at = start + std::chrono::milliseconds(run.stop_after_milliseconds);
+  // Gives the stop signal once its time has come.
+  const auto stop_when_due = [&] {
+    if (run.stop_after_milliseconds == 0 || result.stopped ||
+        std::chrono::steady_clock::now() < stop_at)
+      return;
+    kill(-pid, run.stop_signal);
+    result.stopped = true;
+  };
   if (run.output != OutputTo::kClosedPipe) {
     char buffer[4096];
     for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      pollfd watch{pipe_fds[0], POLLIN, 0};
-      if (left.count() <= 0 || poll(&watch, 1, static_cast<int>(left.count())) == 0) {
+      stop_when_due();
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= deadline) {
         result.timed_out = true;
         break;
       }
+      auto until = deadline;
+      if (run.stop_after_milliseconds != 0 && !result.stopped) until = std::min(until, stop_at);
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+      pollfd watch{pipe_fds[0], POLLIN, 0};
+      if (poll(&watch, 1, static_cast<int>(wait.count())) == 0) continue;
       const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
       if (n <= 0) break;
       result.output.append(buffer, static_cast<size_t>(n));
@@ -111,6 +141,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
   }
   int status = 0;
   for (;;) {
+    stop_when_due();
     if (result.timed_out) kill(-pid, SIGKILL);
     const pid_t done = waitpid(pid, &status, result.timed_out ? 0 : WNOHANG);
     if (done == pid) break;

@@ -1,6 +1,7 @@
 // Runs a built program as a user would: in a given directory, with the clock frozen by faketime.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@ namespace zs::testing {
 
 struct ProgramResult {
   int status = -1;     // exit status, or -1 when the program did not exit normally
+  bool stopped = false;  // it was given the stop signal before it ended
   bool timed_out = false;
   std::string output;  // everything written to standard output
   std::string errors;  // everything written to standard error (a sanitizer's report, say)
@@ -31,6 +33,16 @@ struct ProgramRun {
   int timeout_seconds = 60;        // then the program is killed and timed_out set
   bool as_ordinary_user = false;   // run as "nobody" when the tests run as root
   size_t address_space_limit = 0;  // bytes; 0: none
+  // No file grows past this many bytes: a write beyond fails (EFBIG) as on a full disk. 0: none.
+  uint64_t file_size_limit = 0;
+  // At most this many processes and threads; 0: none. The program runs as a user ID of its own
+  // then (which needs root), so that no other process counts against the limit, and it can
+  // only reach what anybody may.
+  uint64_t process_limit = 0;
+  // The program (with whatever it started) gets `stop_signal` this long after its start; 0:
+  // never. Its result then has `status` -1.
+  int stop_after_milliseconds = 0;
+  int stop_signal = 9;
 };
 
 // Whether RunProgram can give a program an ordinary user's permissions: true when the tests do

@@ -1,7 +1,9 @@
 #include "tests/support/scoped_state.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <system_error>
@@ -37,6 +39,23 @@ ScopedTimeZone::~ScopedTimeZone() {
 void ScopedTimeZone::Set(const std::string& zone) {
   setenv("TZ", zone.c_str(), 1);
   tzset();
+}
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(uint64_t bytes) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0) ADD_FAILURE() << "getrlimit failed";
+  previous_ = limit.rlim_cur;
+  previous_handler_ = signal(SIGXFSZ, SIG_IGN);
+  limit.rlim_cur = bytes;
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) ADD_FAILURE() << "setrlimit failed";
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit() {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = previous_;
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) ADD_FAILURE() << "cannot lift the file size limit";
+  signal(SIGXFSZ, previous_handler_);
 }
 
 }  // namespace zs::testing

@@ -1,7 +1,8 @@
-// Guards for process-wide state a test changes for its own run: the current directory and the
-// time zone. Each puts back what was there before when it goes, so later tests start as usual.
+// Guards for process-wide state a test changes for its own run: the current directory, the
+// time zone and the largest file it may write. Each puts back what was there before when it goes, so later tests start as usual.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,6 +36,21 @@ class ScopedTimeZone {
 
  private:
   std::optional<std::string> previous_;
+};
+
+// While it lives, no file of this process grows past `bytes`: a write beyond that fails with
+// EFBIG instead of ending the process, as a full disk fails it. Make the test's own files
+// before it starts.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(uint64_t bytes);
+  ~ScopedFileSizeLimit();
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+ private:
+  uint64_t previous_;
+  void (*previous_handler_)(int);
 };
 
 }  // namespace zs::testing

@@ -1,6 +1,7 @@
 #include "tests/support/temp_dir.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -51,6 +52,12 @@ bool FileExists(const std::string& path) {
 bool IsDirectory(const std::string& path) {
   std::error_code ec;
   return std::filesystem::is_directory(path, ec);
+}
+
+bool MakeFullDevice(const std::string& path) {
+  struct stat full;
+  return stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode) &&
+         mknod(path.c_str(), S_IFCHR | 0666, full.st_rdev) == 0;
 }
 
 }  // namespace zs::testing

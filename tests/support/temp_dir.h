@@ -25,5 +25,8 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);
+// Makes `path` a device node like /dev/full, that takes no byte: a file whose writes fail, in
+// the folder a test needs it in. False where no device node can be made (without root).
+bool MakeFullDevice(const std::string& path);
 
 }  // namespace zs::testing
