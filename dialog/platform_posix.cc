@@ -5,37 +5,55 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "dialog/platform.h"
 
 namespace zs::dialog {
 namespace {
 
+// The cause of a failed read. EIO, the device's own failure, has a cause of its own that no
+// open gives.
+unsigned ReadFailureCause(int errno_value) {
+  return errno_value == EIO ? 10 : FileExceptionCause(errno_value);
+}
+
 class PosixDatFile : public DatFile {
  public:
-  PosixDatFile(int fd, uint64_t length) : fd_(fd), length_(length) {}
+  PosixDatFile(int fd, std::string path, uint64_t length)
+      : fd_(fd), path_(std::move(path)), length_(length) {}
   ~PosixDatFile() override { close(fd_); }
   PosixDatFile(const PosixDatFile&) = delete;
   PosixDatFile& operator=(const PosixDatFile&) = delete;
 
+  const std::string& Path() const override { return path_; }
   uint64_t Length() override { return length_; }
 
   size_t Read(void* buffer, size_t size) override {
     size_t done = 0;
-    while (done < size) {
+    // After a failure the file offset is unknown: reading on could skip bytes unnoticed.
+    while (done < size && failure_ == 0) {
       const ssize_t n = read(fd_, static_cast<char*>(buffer) + done, size - done);
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0) failure_ = ReadFailureCause(errno);
       if (n <= 0) break;
       done += static_cast<size_t>(n);
     }
     return done;
   }
 
-  void SeekToStart() override { lseek(fd_, 0, SEEK_SET); }
+  unsigned ReadFailure() const override { return failure_; }
+
+  void SeekToStart() override {
+    lseek(fd_, 0, SEEK_SET);
+    failure_ = 0;
+  }
 
  private:
   int fd_;
+  std::string path_;
   uint64_t length_;
+  unsigned failure_ = 0;
 };
 
 }  // namespace
@@ -87,7 +105,7 @@ std::unique_ptr<DatFile> SystemDialogFiles::OpenForReading(const std::string& pa
     return nullptr;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return std::make_unique<PosixDatFile>(fd, static_cast<uint64_t>(info.st_size));
+  return std::make_unique<PosixDatFile>(fd, path, static_cast<uint64_t>(info.st_size));
 }
 
 bool SystemDialogFiles::CreateText(const std::string& path, TextFile& file, unsigned& cause) {

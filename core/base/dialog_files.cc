@@ -23,11 +23,15 @@ std::string OpenFailureMessage(unsigned cause, const std::string& name) {
   }
 }
 
+void ShowFileFailure(unsigned cause, const std::string& path, DialogHost& host) {
+  host.ShowMessage(OpenFailureMessage(cause, path), "Error", MessageIcon::kExclamation);
+}
+
 std::unique_ptr<DatFile> OpenFileOrWarn(DialogFiles& files, const std::string& path,
                                         DialogHost& host) {
   unsigned cause = 1;
   std::unique_ptr<DatFile> file = files.OpenForReading(path, cause);
-  if (!file) host.ShowMessage(OpenFailureMessage(cause, path), "Error", MessageIcon::kExclamation);
+  if (!file) ShowFileFailure(cause, path, host);
   return file;
 }
 
@@ -35,7 +39,7 @@ bool OpenFileOrWarn(DialogFiles& files, const std::string& path, TextFile& file,
                     DialogHost& host) {
   unsigned cause = 1;
   if (files.CreateText(path, file, cause)) return true;
-  host.ShowMessage(OpenFailureMessage(cause, path), "Error", MessageIcon::kExclamation);
+  ShowFileFailure(cause, path, host);
   return false;
 }
 

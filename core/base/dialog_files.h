@@ -31,4 +31,8 @@ bool OpenFileOrWarn(DialogFiles& files, const std::string& path, TextFile& file,
 // The message for a failed open of `name` with the file exception's cause.
 std::string OpenFailureMessage(unsigned cause, const std::string& name);
 
+// Shows that message as OpenFileOrWarn does. A failed read of an open file is told the same way,
+// with the cause of its file exception.
+void ShowFileFailure(unsigned cause, const std::string& path, DialogHost& host);
+
 }  // namespace zs

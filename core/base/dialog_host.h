@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace zs {
@@ -24,9 +25,17 @@ class DialogHost {
 class DatFile {
  public:
   virtual ~DatFile() = default;
+  // The path it was opened by, as given: a message about the file names it so.
+  virtual const std::string& Path() const = 0;
   virtual uint64_t Length() = 0;
-  // Reads up to `size` bytes; returns how many were delivered (0 at the end).
+  // Reads up to `size` bytes; returns how many were delivered: 0 at the end, and fewer than asked
+  // when a read fails, after which nothing more is delivered until SeekToStart. A reader tells
+  // the two apart with ReadFailure().
   virtual size_t Read(void* buffer, size_t size) = 0;
+  // The cause number of the file exception of the read that failed since the file was opened or
+  // last rewound: one of those of a failed open (see DialogFiles), or 10 for a hard input/output
+  // error; 0 while no read has failed.
+  virtual unsigned ReadFailure() const = 0;
   virtual void SeekToStart() = 0;
 };
 

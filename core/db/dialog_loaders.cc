@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/dialog_files.h"
 #include "core/db/little_endian.h"
 #include "core/db/record_blocks.h"
 #include "core/db/record_layout.h"
@@ -26,6 +27,14 @@ constexpr DialogDatabase kPilotDatabase{"Rankmere: Loading Pilots ...", "Malform
                                         kPilotRecordSize};
 constexpr DialogDatabase kScoreDatabase{"", "Malformed score record", kScoreRecordSize};
 
+// Shows why a read of `file` failed, when one did; true then.
+bool ShowReadFailure(const DatFile& file, DialogHost& host) {
+  const unsigned cause = file.ReadFailure();
+  if (cause == 0) return false;
+  ShowFileFailure(cause, file.Path(), host);
+  return true;
+}
+
 // Reads records until the measured length is consumed, calling take_run(bytes, count) for each
 // run of whole records that a block holds, and moving the bar with the share of bytes consumed
 // after each record (take_run never shows anything, so the bar moves as it would record by
@@ -34,7 +43,13 @@ template <typename TakeRunFn>
 bool ReadRecordRuns(DatFile& file, const DialogDatabase& db, DialogHost& host,
                     TakeRunFn take_run) {
   const uint64_t length = file.Length();
-  if (length == 0) return true;
+  if (length == 0) {
+    // Some files measure 0 bytes and still fail to read, as a process's memory does: one read
+    // tells them from an empty file. Whatever it delivers is past the measured end.
+    uint8_t probe;
+    file.Read(&probe, 1);
+    return !ShowReadFailure(file, host);
+  }
   RecordBlocks records(db.record_size * kBlockRecords,
                       [&file](void* buffer, size_t size) { return file.Read(buffer, size); });
   uint64_t offset = 0;
@@ -48,7 +63,8 @@ bool ReadRecordRuns(DatFile& file, const DialogDatabase& db, DialogHost& host,
     const auto [bytes, count] = records.NextRun(db.record_size, static_cast<size_t>(
                                                     std::min<uint64_t>(left, kBlockRecords)));
     if (count == 0) {
-      host.ShowMessage(db.malformed, "Data Error", MessageIcon::kError);
+      if (!ShowReadFailure(file, host))
+        host.ShowMessage(db.malformed, "Data Error", MessageIcon::kError);
       return false;
     }
     take_run(bytes, count);

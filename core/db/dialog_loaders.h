@@ -1,6 +1,7 @@
 // Loading of squad.dat and user.dat by the dialog program, with the progress window's caption and
 // bar. Each returns true when the file was read to its end (also when it is empty) and false after
-// showing "Malformed ... record" for a short record; records read before it stay in the tables.
+// showing "Malformed ... record" for a short record, or, when a read failed, the box of a file
+// that cannot be opened with the failure's cause; records read before it stay in the tables.
 #pragma once
 
 #include <functional>
@@ -20,7 +21,7 @@ bool LoadPilots(DatFile& file, IdTable<PilotRecord>& pilots, IdTable<SquadRecord
 
 // Streams score records from the start of `scores` to its measured end, calling take(record) for
 // each and moving the bar with the share of bytes read; false after showing "Malformed score
-// record" for a short record.
+// record" for a short record, or the failure of a read as the loaders do.
 bool ReadScoreFile(DatFile& scores, DialogHost& host,
                    const std::function<void(const ScoreRecord&)>& take);
 // The same for the records of `score_id` alone, in the order read, handed to take(records) a

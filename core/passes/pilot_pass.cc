@@ -219,10 +219,18 @@ bool RunPilotPass(DialogState& state) {
       OpenFileOrWarn(state.files, state.settings.General.DatScore, state.host);
   if (!scores) return false;
   // A malformed score file spoils only the list being read; the next one reads the file again.
-  return RunListPass(state, StatSubject::kPilot, kDialogPilotOrder, [&](StatKind kind) {
-    scores->SeekToStart();
-    return CollectPilotList(state, *scores, kind);
-  });
+  // A failed read ends the pass: reading again would ask the failing device again and show the
+  // same box for every list.
+  bool read_failed = false;
+  const bool written =
+      RunListPass(state, StatSubject::kPilot, kDialogPilotOrder, [&](StatKind kind) {
+        if (read_failed) return false;
+        scores->SeekToStart();
+        if (CollectPilotList(state, *scores, kind)) return true;
+        read_failed = scores->ReadFailure() != 0;
+        return false;
+      });
+  return written && !read_failed;
 }
 
 }  // namespace dialog

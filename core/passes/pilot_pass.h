@@ -37,9 +37,11 @@ void RunPilotPass(ConsoleState& state);
 namespace dialog {
 
 // Fills state.top_list (expected empty) from `scores` read from its start; false after showing
-// "Malformed score record".
+// "Malformed score record" or a failed read.
 bool CollectPilotList(DialogState& state, DatFile& scores, StatKind kind);
-// False when the score file or the grouped page cannot be opened.
+// False when the score file or the grouped page cannot be opened, or a read of the score file
+// fails: then the lists after the one being read are neither built nor written, and the grouped
+// page is closed with the lists written before it.
 bool RunPilotPass(DialogState& state);
 
 }  // namespace dialog

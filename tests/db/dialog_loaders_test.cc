@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -36,10 +37,72 @@ std::string Pilots(std::initializer_list<std::pair<uint32_t, uint32_t>> id_and_s
   return bytes;
 }
 
+std::string Scores(uint32_t count) {
+  std::string bytes;
+  for (uint32_t n = 1; n <= count; ++n) {
+    ScoreRecord score;
+    score.RecordNumber = n;
+    score.ScoreID = 3;
+    bytes += EncodeScoreRecord(score);
+  }
+  return bytes;
+}
+
 class DialogLoadersTest : public ::testing::Test {
  protected:
+  // Each way of reading a database file, with what it has taken so far.
+  struct Loader {
+    const char* name;
+    size_t record_size;
+    std::function<std::string(uint32_t count)> records;  // of IDs 1 to count
+    std::function<bool(DatFile&)> load;
+    std::function<size_t()> taken;
+  };
+
+  std::vector<Loader> Loaders() {
+    return {
+        {"squads", kSquadRecordSize,
+         [](uint32_t count) {
+           std::string bytes;
+           for (uint32_t id = 1; id <= count; ++id) bytes += Squads({id});
+           return bytes;
+         },
+         [this](DatFile& file) { return LoadSquads(file, squads, host); },
+         [this] { return squads.Count(); }},
+        {"pilots", kPilotRecordSize,
+         [](uint32_t count) {
+           std::string bytes;
+           for (uint32_t id = 1; id <= count; ++id) bytes += Pilots({{id, 1}});
+           return bytes;
+         },
+         [this](DatFile& file) { return LoadPilots(file, pilots, squads, host); },
+         [this] { return pilots.Count(); }},
+        {"every score", kScoreRecordSize, Scores,
+         [this](DatFile& file) {
+           return ReadScoreFile(file, host, [this](const ScoreRecord&) { ++scores_taken; });
+         },
+         [this] { return scores_taken; }},
+        {"scores of an ID", kScoreRecordSize, Scores,
+         [this](DatFile& file) {
+           return ReadScoreFile(file, host, 3, [this](std::span<const ScoreRecord> batch) {
+             scores_taken += batch.size();
+           });
+         },
+         [this] { return scores_taken; }},
+    };
+  }
+
+  void Reset() {
+    squads.Clear();
+    pilots.Clear();
+    scores_taken = 0;
+    host.calls.clear();
+    host.bars.clear();
+  }
+
   IdTable<SquadRecord> squads{SizeRule::kLargestIdPlusOne};
   IdTable<PilotRecord> pilots{SizeRule::kLargestIdPlusOne};
+  size_t scores_taken = 0;
   testing::RecordingHost host;
 };
 
@@ -84,6 +147,56 @@ TEST_F(DialogLoadersTest, PilotsCountMembersOfLoadedSquadsPerRecordRead) {
   EXPECT_EQ(pilots.Count(), 4u);
   EXPECT_EQ(pilots.Get(7)->SquadID, 2u);
   EXPECT_EQ(pilots.Size(), 10u);
+}
+
+// A read that fails is no end of the file: its cause is shown as a failed open's would be, naming
+// the file as it was given, and the records read before it stay. In the second case the failure
+// comes with the second block of 4,096 records.
+TEST_F(DialogLoadersTest, AFailedReadIsShownWithItsCauseAndEndsTheLoadAfterTheRecordsBeforeIt) {
+  const struct {
+    uint32_t records;
+    uint32_t failing_record;  // the failure comes 3 bytes into this record, counted from 0
+    unsigned cause;
+    const char* message;
+  } cases[] = {
+      {3, 1, 10, "Can't open file zone/x.dat, error = 10|Error|warning"},
+      {5000, 4500, 5, "Access denied: zone/x.dat|Error|warning"},
+  };
+  for (const Loader& loader : Loaders()) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(loader.name) + ", cause " + std::to_string(c.cause));
+      Reset();
+      testing::MemoryDatFile file(loader.records(c.records), "zone/x.dat",
+                                  testing::ReadFault{c.failing_record * loader.record_size + 3,
+                                                     c.cause});
+      EXPECT_FALSE(loader.load(file));
+      EXPECT_EQ(host.Messages(), std::vector<std::string>{c.message});
+      EXPECT_TRUE(host.calls.back().starts_with("message ")) << host.calls.back();
+      EXPECT_EQ(loader.taken(), c.failing_record);
+      ASSERT_FALSE(host.bars.empty());
+      EXPECT_EQ(host.bars.back(), static_cast<int>(100 * c.failing_record / c.records));
+    }
+  }
+}
+
+// A file that measures 0 bytes may still be one whose reads fail, as a process's memory is.
+TEST_F(DialogLoadersTest, AZeroLengthFileIsEmptyUnlessItsReadFails) {
+  for (const Loader& loader : Loaders()) {
+    SCOPED_TRACE(loader.name);
+    Reset();
+    testing::MemoryDatFile empty("", "empty.dat");
+    EXPECT_TRUE(loader.load(empty));
+    EXPECT_TRUE(host.Messages().empty());
+    for (int bar : host.bars) EXPECT_EQ(bar, 0);
+    EXPECT_EQ(loader.taken(), 0u);
+
+    Reset();
+    testing::MemoryDatFile failing("", "/proc/self/mem", testing::ReadFault{0, 10});
+    EXPECT_FALSE(loader.load(failing));
+    EXPECT_EQ(host.Messages(),
+              std::vector<std::string>{"Can't open file /proc/self/mem, error = 10|Error|warning"});
+    EXPECT_EQ(loader.taken(), 0u);
+  }
 }
 
 // Blocks hold 4,096 records: a file of several blocks, a few records of the score ID among many,

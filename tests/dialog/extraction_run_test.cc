@@ -1,5 +1,6 @@
 // Whole extractions of the dialog's logic on real files: "Extract ..." with the recording window
-// system, in a folder of its own.
+// system, in a folder of its own; and on the same databases held in memory, where a read can be
+// made to fail.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,6 +62,14 @@ void AddListEvents(const List& list, std::vector<std::string>& events) {
   events.push_back("caption Rankmere: Writing " + std::string(list.display) + " to group ...");
 }
 
+// The names of a folder's files, without reading them: a link to a device may be among them.
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
 class ExtractionRunTest : public ::testing::Test {
  protected:
   // Score ID 3 with bounds that let the lists differ: Cy's 2 kills are below MinKills, Bob's 5
@@ -81,13 +90,6 @@ class ExtractionRunTest : public ::testing::Test {
     for (const auto& entry : std::filesystem::directory_iterator(folder))
       files[entry.path().filename().string()] = ReadFile(entry.path().string());
     return files;
-  }
-  // Without reading them: a link to a device may be among them.
-  static std::set<std::string> Names(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-      names.insert(entry.path().filename().string());
-    return names;
   }
 
   void ExpectIdle() const {
@@ -225,6 +227,64 @@ TEST_F(ExtractionRunTest, PickingAScoreDatabaseElsewhereSendsTheReportsThere) {
   EXPECT_TRUE(window.host.Messages().empty());
   EXPECT_EQ(ReadFile(dir / "zone/TopPts.txt"), testing::ZoneTopPointsText());
   EXPECT_EQ(Names(dir.path()), std::set<std::string>{"zone"});
+}
+
+// The small zone's databases from memory, with the reports written to the folder.
+class FailedReadExtractionTest : public ::testing::Test {
+ protected:
+  FailedReadExtractionTest() {
+    testing::WriteSmallZone(zone.path());
+    for (const std::string& name : kInputs) files.dat_files[name] = ReadFile(zone / name);
+    dialog.State(kScoreId).text = "3";
+    for (ControlId id : {kText, kHtml, kHtmlGroup}) dialog.State(id).checked = true;
+  }
+
+  testing::TempDir dir;
+  testing::TempDir zone;
+  testing::ScopedCurrentDirectory cwd{dir.path()};
+  testing::ScopedTimeZone time_zone{"UTC"};
+  testing::RecordingWindowSystem window;
+  testing::FixedClock clock{testing::kZoneNow};
+  testing::MemoryDialogFiles files;
+  ExtractDialog dialog{window, clock, files};
+};
+
+// Whichever database fails, its box is the run's last word, and no pass after it runs. The pilot
+// pass leaves its grouped page, opened before the first list, without a list.
+TEST_F(FailedReadExtractionTest, AReadFailingInsideADatabaseEndsTheRunAfterItsBox) {
+  const struct {
+    const char* file;
+    size_t record_size;
+    std::vector<std::string> captions;
+    std::set<std::string> reports;
+  } cases[] = {
+      {"squad.dat", kSquadRecordSize, {"Loading Squads"}, {}},
+      {"user.dat", kPilotRecordSize, {"Loading Squads", "Loading Pilots"}, {}},
+      {"score.dat",
+       kScoreRecordSize,
+       {"Loading Squads", "Loading Pilots", "Filtering Total Points"},
+       {"stats_pilot.html"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    window.host.calls.clear();
+    files.read_faults = {{c.file, testing::ReadFault{c.record_size + 3, 10}}};
+
+    dialog.RunExtraction();
+
+    std::vector<std::string> events = {"open Rankmere: Working ..."};
+    for (const std::string& caption : c.captions)
+      events.push_back("caption Rankmere: " + caption + " ...");
+    events.push_back("message Can't open file " + std::string(c.file) +
+                     ", error = 10|Error|warning");
+    events.push_back("close");
+    EXPECT_EQ(window.Events(), events);
+    EXPECT_EQ(Names(dir.path()), c.reports);
+    EXPECT_FALSE(window.progress_open);
+    EXPECT_EQ(dialog.state().Pilots.Size(), 0u);
+    EXPECT_EQ(dialog.state().Squads.Size(), 0u);
+    EXPECT_EQ(dialog.state().top_list.Count(), 0u);
+  }
 }
 
 }  // namespace

@@ -66,9 +66,23 @@ TEST_F(SystemDialogFilesTest, ARegularFileIsMeasuredReadInPiecesAndRewound) {
   EXPECT_EQ(file->Read(buffer, 8), 6u);
   EXPECT_EQ(std::string(buffer, 6), "efghij");
   EXPECT_EQ(file->Read(buffer, 8), 0u);
+  EXPECT_EQ(file->ReadFailure(), 0u);
+  EXPECT_EQ(file->Path(), dir / "link.dat");
   file->SeekToStart();
   EXPECT_EQ(file->Read(buffer, 2), 2u);
   EXPECT_EQ(std::string(buffer, 2), "ab");
+}
+
+// A process's memory is a regular file that measures 0 bytes, and its start, where nothing is
+// mapped, fails to read with the device's own error: no end of the file.
+TEST_F(SystemDialogFilesTest, AReadThatFailsTellsItsCause) {
+  unsigned cause = 0;
+  std::unique_ptr<DatFile> file = files.OpenForReading("/proc/self/mem", cause);
+  if (!file) GTEST_SKIP() << "/proc/self/mem does not open here, cause " << cause;
+  EXPECT_EQ(file->Length(), 0u);
+  char buffer[8];
+  EXPECT_EQ(file->Read(buffer, sizeof buffer), 0u);
+  EXPECT_EQ(file->ReadFailure(), 10u);
 }
 
 TEST_F(SystemDialogFilesTest, OnlyRegularFilesOpenForReading) {

@@ -1,5 +1,8 @@
 // End-to-end runs of the built headless driver on a frozen clock: its event lines, its exit
 // status and the files it leaves.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -83,6 +86,32 @@ TEST_F(RankmereRunTest, RefusedFieldOrMissingDatabaseIsShownAndNothingIsWritten)
     EXPECT_EQ(result.status, 0) << c.args[1];
     EXPECT_EQ(result.output, c.output) << c.args[1];
     EXPECT_EQ(Names(), inputs) << c.args[1];
+  }
+}
+
+// A process's memory opens as a regular file of 0 bytes whose reads fail: no empty database.
+TEST_F(RankmereRunTest, DatabaseWhoseReadFailsIsShownAndNothingIsWritten) {
+  const int fd = open("/proc/self/mem", O_RDONLY);
+  if (fd < 0) GTEST_SKIP() << "/proc/self/mem does not open here";
+  close(fd);
+  const std::string loading =
+      "caption\tRankmere: Working ...\n"
+      "caption\tRankmere: Loading Squads ...\n"
+      "caption\tRankmere: Loading Pilots ...\n";
+  const std::string box = "message\twarning\tError\tCan't open file /proc/self/mem, error = 10\n";
+  const struct {
+    const char* database;
+    std::string output;
+  } cases[] = {
+      {"DatUser=/proc/self/mem", loading + box},
+      {"DatScore=/proc/self/mem",
+       loading + "caption\tRankmere: Filtering Total Points ...\n" + box},
+  };
+  for (const auto& c : cases) {
+    const testing::ProgramResult result = Run({"ScoreID=3", c.database});
+    EXPECT_EQ(result.status, 0) << c.database;
+    EXPECT_EQ(result.output, c.output) << c.database;
+    EXPECT_EQ(Names(), inputs) << c.database;
   }
 }
 

@@ -373,6 +373,28 @@ TEST_F(DialogPilotPassTest, MalformedScoreFileSpoilsEveryListButNotThePass) {
   EXPECT_EQ(state.top_list.Count(), 0u);
 }
 
+// Unlike a malformed file, a failing one is not read again for each list: that would ask the
+// failing device again and show the same box eight times.
+TEST_F(DialogPilotPassTest, AFailedReadIsShownOnceAndEndsThePassWithoutItsLists) {
+  AllForms();
+  SetScores({Score(1, 3, 1, 3), Score(2, 3, 2, 4)});
+  files.read_faults["score.dat"] = testing::ReadFault{kScoreRecordSize + 3, 10};
+
+  EXPECT_FALSE(dialog::RunPilotPass(state));
+
+  EXPECT_EQ(host.Messages(),
+            std::vector<std::string>{"Can't open file score.dat, error = 10|Error|warning"});
+  EXPECT_EQ(host.Captions(), std::vector<std::string>{"Rankmere: Filtering Total Points ..."});
+  for (const char* name : {"TopPts", "KillPts", "FlagPts", "Wins", "Losses", "Ratio", "AvgKill",
+                           "Rating"}) {
+    const std::string file = name;
+    EXPECT_FALSE(FileExists(file + ".txt")) << file;
+    EXPECT_FALSE(FileExists(file + ".html")) << file;
+  }
+  EXPECT_EQ(ReadFile("stats_pilot.html").find("<H3>"), std::string::npos);
+  EXPECT_EQ(state.top_list.Count(), 0u);
+}
+
 TEST_F(DialogPilotPassTest, EmptyScoreFileWritesEmptyLists) {
   state.settings.Output.Text = true;
   state.settings.User = ExtractSettings::UserSection{false, false, false, false, true, false,

@@ -547,6 +547,20 @@ TEST_F(DialogSquadPassTest, AShortScoreRecordStopsThePassAfterAddingTheWholeReco
   EXPECT_TRUE(DirectoryIsEmpty());
 }
 
+TEST_F(DialogSquadPassTest, AFailedScoreReadIsShownAndStopsThePassAfterAddingTheRecordsBeforeIt) {
+  AllForms();
+  SetScores({Score(0, 3, 1, 4, 2, 300, 100), Score(1, 3, 2, 6, 6, 500, 0)});
+  files.read_faults["score.dat"] = testing::ReadFault{kScoreRecordSize + 3, 10};
+
+  EXPECT_FALSE(dialog::RunSquadPass(state));
+
+  EXPECT_EQ(host.Messages(),
+            std::vector<std::string>{"Can't open file score.dat, error = 10|Error|warning"});
+  EXPECT_EQ(Figures(state.Squads.Get(1)), "M2 K4 D2 KP300.0 FP100.0");
+  EXPECT_EQ(host.Captions(), std::vector<std::string>{"Rankmere: Computing Squad Stats ..."});
+  EXPECT_TRUE(DirectoryIsEmpty());
+}
+
 TEST_F(DialogSquadPassTest, AScoreFileOrGroupPageThatCannotBeOpenedFailsThePass) {
   AllForms();
   state.settings.General.DatScore = "db/score.dat";

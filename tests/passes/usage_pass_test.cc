@@ -711,6 +711,26 @@ TEST_F(DialogUsageTest, ShortScoreRecordStopsThePassAfterTheWholeOnes) {
   EXPECT_FALSE(FileExists(dir / "Usage.txt"));
 }
 
+TEST_F(DialogUsageTest, AFailedScoreReadIsShownAndStopsThePassAfterTheRecordsBeforeIt) {
+  SetAllUsage(state.settings.Usage, false);
+  state.settings.Usage.DoAllKills = true;
+  std::string bytes;
+  for (uint16_t i = 0; i < 10; ++i) bytes += ScoreBytes({Score(i, i % 2, i, i + 1, 10, 1)});
+  files.dat_files["score.dat"] = bytes;
+  files.read_faults["score.dat"] = testing::ReadFault{6 * kScoreRecordSize + 3, 10};
+  UsageFigures figures;
+  EXPECT_FALSE(dialog::ComputeUsageFigures(state, figures));
+  EXPECT_EQ(figures.AllKills, 21u);
+  EXPECT_EQ(figures.AllKillPoints, 60.0);
+  EXPECT_EQ(host.Messages(),
+            std::vector<std::string>{"Can't open file score.dat, error = 10|Error|warning"});
+
+  host.calls.clear();
+  EXPECT_FALSE(dialog::RunUsagePass(state));
+  EXPECT_EQ(host.calls.back(), "message Can't open file score.dat, error = 10|Error|warning");
+  EXPECT_FALSE(FileExists(dir / "Usage.txt"));
+}
+
 TEST_F(DialogUsageTest, MissingScoreFileIsShownAndNothingIsWritten) {
   SetAllUsage(state.settings.Usage, false);
   state.settings.Usage.DoAllFlagPoints = true;

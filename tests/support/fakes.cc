@@ -34,7 +34,12 @@ std::vector<std::string> RecordingHost::Messages() const {
 }
 
 size_t MemoryDatFile::Read(void* buffer, size_t size) {
-  const size_t n = std::min(size, bytes_.size() - offset_);
+  if (failure_ != 0 || size == 0) return 0;
+  size_t n = std::min(size, bytes_.size() - offset_);
+  if (fault_ && offset_ + size > fault_->at) {
+    n = std::min(n, fault_->at > offset_ ? fault_->at - offset_ : 0);
+    failure_ = fault_->cause;
+  }
   std::memcpy(buffer, bytes_.data() + offset_, n);
   offset_ += n;
   return n;
@@ -48,7 +53,10 @@ std::unique_ptr<DatFile> MemoryDialogFiles::OpenForReading(const std::string& pa
     cause = 2;
     return nullptr;
   }
-  return std::make_unique<MemoryDatFile>(it->second);
+  const auto fault = read_faults.find(path);
+  return std::make_unique<MemoryDatFile>(
+      it->second, path,
+      fault == read_faults.end() ? std::nullopt : std::optional<ReadFault>(fault->second));
 }
 
 bool MemoryDialogFiles::CreateText(const std::string& path, TextFile& file, unsigned& cause) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,27 +55,47 @@ class RecordingHost : public DialogHost {
   std::vector<int> bars;  // every bar position set, in order
 };
 
+// Where the reads of a file fail: the read that would deliver byte `at` or a later one (at the
+// end of the file too, when `at` is its length) delivers the bytes before it and fails with the
+// file exception's `cause`, every time the file is read.
+struct ReadFault {
+  size_t at;
+  unsigned cause;
+};
+
 class MemoryDatFile : public DatFile {
  public:
-  explicit MemoryDatFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  explicit MemoryDatFile(std::string bytes, std::string path = "memory.dat",
+                         std::optional<ReadFault> fault = std::nullopt)
+      : bytes_(std::move(bytes)), path_(std::move(path)), fault_(fault) {}
+  const std::string& Path() const override { return path_; }
   uint64_t Length() override { return bytes_.size(); }
   size_t Read(void* buffer, size_t size) override;
-  void SeekToStart() override { offset_ = 0; }
+  unsigned ReadFailure() const override { return failure_; }
+  void SeekToStart() override {
+    offset_ = 0;
+    failure_ = 0;
+  }
 
  private:
   std::string bytes_;
+  std::string path_;
+  std::optional<ReadFault> fault_;
   size_t offset_ = 0;
+  unsigned failure_ = 0;
 };
 
-// Database files come from `dat_files` (any other path is not found, cause 2); text files are
-// created for real, relative to the current directory, and fail with cause 5 (access denied)
-// when their path is in `refused` or creating them fails.
+// Database files come from `dat_files` (any other path is not found, cause 2), their reads
+// failing where `read_faults` says; text files are created for real, relative to the current
+// directory, and fail with cause 5 (access denied) when their path is in `refused` or creating
+// them fails.
 class MemoryDialogFiles : public DialogFiles {
  public:
   std::unique_ptr<DatFile> OpenForReading(const std::string& path, unsigned& cause) override;
   bool CreateText(const std::string& path, TextFile& file, unsigned& cause) override;
 
   std::map<std::string, std::string> dat_files;  // path -> bytes
+  std::map<std::string, ReadFault> read_faults;  // path -> where its reads fail
   std::set<std::string> refused;
   int opened = 0;  // calls of OpenForReading, whether the file was found or not
 };
