@@ -465,7 +465,8 @@ std::vector<ZoneCase> ZoneCases() {
          WriteFile(dir / "tallyhawk.ini", kEveryForm + "[Output]\nUseSubDir=1\n");
          WriteFile(dir / "zones.txt", Garbage(0) + Garbage(1) + Garbage(2));
        },
-       0, "Score extraction complete.\n", 0, "", {"-Zzones.txt"}},
+       1, "ERROR: Subdirectory name on zone map line 21 is too long, exiting\n", 0, "",
+       {"-Zzones.txt"}},
       {"a missing output folder",
        [](const TempDir& dir) {
          WriteFile(dir / "tallyhawk.ini", kEveryForm + "[Output]\nDirectory=missing/\n");
