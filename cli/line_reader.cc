@@ -5,8 +5,18 @@
 
 namespace zs {
 
+bool LineReader::LineGoesOn() {
+  const std::istream::int_type c = in_.peek();
+  if (c == std::istream::traits_type::eof() || c == '\n') return false;
+  if (c != '\r') return true;
+  // Taking the CR changes nothing: a piece that goes on starts after white space anyway.
+  in_.get();
+  return in_.peek() != '\n';
+}
+
 bool LineReader::Next(std::string& line) {
   line.clear();
+  cut_ = false;
   std::istream::int_type c;
   while ((c = in_.get()) != std::istream::traits_type::eof() && std::isspace(c)) {
     if (c == '\n') ++line_ends_;
@@ -24,7 +34,10 @@ bool LineReader::Next(std::string& line) {
       break;
     }
     line.push_back(static_cast<char>(c));
-    if (line.size() == kMaxLineLength) break;
+    if (line.size() == kMaxLineLength) {
+      cut_ = LineGoesOn();
+      break;
+    }
     c = in_.get();
     if (c == std::istream::traits_type::eof()) break;
   }

@@ -19,11 +19,17 @@ class LineReader {
   bool Next(std::string& line);
   // The number, from 1, of the line of the file where the last line or piece began.
   size_t LineNumber() const { return line_number_; }
+  // Whether the last piece is only the start of its line: the line goes on past 127 characters.
+  bool Cut() const { return cut_; }
 
  private:
+  // After a full piece: whether a character of the same line follows.
+  bool LineGoesOn();
+
   std::istream& in_;
   size_t line_number_ = 0;
   size_t line_ends_ = 0;  // line ends read so far
+  bool cut_ = false;
 };
 
 // A decimal number as the settings and the map write it: leading white space, an optional sign,

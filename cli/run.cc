@@ -89,7 +89,7 @@ void Run::StartRun() {
   state_.tables.Clear();
   // Only for its side effect: a missing map file is created from its template at every start.
   state_.CurrentScoreID = state_.settings.General.ScoreID;
-  LookUpZoneDirectory(options_.ZoneMapFileName, state_);
+  LookUpZoneDirectory(options_.ZoneMapFileName, ZoneNameUse::kNotAPath, state_);
 }
 
 void Run::RunSteps() {
@@ -114,7 +114,9 @@ void Run::RunSteps() {
     console::ListGatherer gatherer(state_, state_.ScoreIdList);
     for (uint32_t score_id : state_.ScoreIdList) {
       state_.CurrentScoreID = score_id;
-      state_.SubdirectoryPath = LookUpZoneDirectory(options_.ZoneMapFileName, state_);
+      state_.SubdirectoryPath = LookUpZoneDirectory(
+          options_.ZoneMapFileName,
+          state_.settings.Output.UseSubDir ? ZoneNameUse::kPath : ZoneNameUse::kNotAPath, state_);
       console::ScoreIdLists lists = gatherer.Take();
       ProcessScoreId(state_, lists);
       gatherer.Recycle(std::move(lists));

@@ -30,9 +30,10 @@ void CollectScoreIds(ConsoleState& state) {
   reporter.EchoMessage();
 }
 
-std::string LookUpZoneDirectory(const std::string& zone_map_file, ConsoleState& state) {
+std::string LookUpZoneDirectory(const std::string& zone_map_file, ZoneNameUse use,
+                                ConsoleState& state) {
   return LookUpZoneDirectory(zone_map_file, state.settings.Output.Directory, state.CurrentScoreID,
-                             state.reporter);
+                             use, state.reporter);
 }
 
 void MakeSubdirectory(RunReporter& reporter, const std::string& path, uint32_t score_id) {
@@ -50,7 +51,7 @@ void MakeSubdirectory(RunReporter& reporter, const std::string& path, uint32_t s
 void CreateSubdirectories(const std::string& zone_map_file, ConsoleState& state) {
   for (uint32_t score_id : state.ScoreIdList) {
     state.CurrentScoreID = score_id;
-    const std::string path = LookUpZoneDirectory(zone_map_file, state);
+    const std::string path = LookUpZoneDirectory(zone_map_file, ZoneNameUse::kPath, state);
     // A cut path would write somewhere nobody asked for.
     if (path.size() > kMaxSubdirectoryPathLength) {
       state.reporter.Diagnose(path + ": the folder path of score ID " + std::to_string(score_id) +

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "cli/zone_map.h"
 #include "core/base/run_reporter.h"
 #include "core/passes/console_state.h"
 #include "core/passes/list_gatherer.h"
@@ -18,7 +19,8 @@ inline constexpr size_t kMaxSubdirectoryPathLength = 127;
 void CollectScoreIds(ConsoleState& state);
 
 // The subdirectory path of state.CurrentScoreID by the zone map in `zone_map_file`.
-std::string LookUpZoneDirectory(const std::string& zone_map_file, ConsoleState& state);
+std::string LookUpZoneDirectory(const std::string& zone_map_file, ZoneNameUse use,
+                                ConsoleState& state);
 
 // Makes the last level of `path` or ends the run.
 void MakeSubdirectory(RunReporter& reporter, const std::string& path, uint32_t score_id);

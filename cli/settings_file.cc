@@ -3,6 +3,7 @@
 #include <sstream>
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <string_view>
 #include <variant>
 
@@ -21,20 +22,27 @@ using CountField = uint32_t& (*)(ExtractSettings&);
 using SignedNumberField = int32_t& (*)(ExtractSettings&);
 using TextField = std::string& (*)(ExtractSettings&);
 
+// A text that the run opens or creates as a file or folder: it has to reach the system whole.
+struct PathField {
+  TextField text;
+  std::string& operator()(ExtractSettings& s) const { return text(s); }
+};
+
 struct SettingKey {
   std::string_view section;
   std::string_view key;
-  std::variant<SwitchField, CountField, SignedNumberField, TextField> field;
+  std::variant<SwitchField, CountField, SignedNumberField, TextField, PathField> field;
   bool in_template = true;  // keys added later stay out of the template, which is fixed
 };
 
 #define FIELD(member) [](ExtractSettings& s) -> auto& { return s.member; }
+#define PATH(member) PathField{FIELD(member)}
 
 // In the order of the template.
 const SettingKey kKeys[] = {
-    {"[General]", "DatUser", FIELD(General.DatUser)},
-    {"[General]", "DatSquad", FIELD(General.DatSquad)},
-    {"[General]", "DatScore", FIELD(General.DatScore)},
+    {"[General]", "DatUser", PATH(General.DatUser)},
+    {"[General]", "DatSquad", PATH(General.DatSquad)},
+    {"[General]", "DatScore", PATH(General.DatScore)},
     {"[General]", "ScoreID", FIELD(General.ScoreID)},
     {"[General]", "MinKills", FIELD(General.MinKills)},
     {"[General]", "TopX", FIELD(General.TopX)},
@@ -70,11 +78,12 @@ const SettingKey kKeys[] = {
     {"[Output]", "HTMLGroup", FIELD(Output.HTMLGroup)},
     {"[Output]", "Footer", FIELD(Output.Footer)},
     {"[Output]", "StyleSheet", FIELD(Output.StyleSheet)},
-    {"[Output]", "Directory", FIELD(Output.Directory)},
+    {"[Output]", "Directory", PATH(Output.Directory)},
     {"[Output]", "UseSubDir", FIELD(Output.UseSubDir)},
     {"[Output]", "Charset", FIELD(Output.Charset), false},
 };
 
+#undef PATH
 #undef FIELD
 
 void Assign(bool& field, std::string_view value) { field = value.empty() || value[0] != '0'; }
@@ -138,12 +147,23 @@ std::string ValueNote(const SettingKey& key, std::string_view value, ExtractSett
   return "";
 }
 
+std::string FaultNote(const PathValueFault& fault) {
+  if (fault.cut) {
+    return "the line of " + fault.key + " goes on past 127 characters; its path would be cut " +
+           "to its first " + std::to_string(fault.length) + " characters";
+  }
+  return "the value of " + fault.key + " holds a NUL byte, where its path would end";
+}
+
 }  // namespace
 
-void ReadSettings(std::istream& in, ExtractSettings& settings, const LineNote& note) {
+std::vector<PathValueFault> ReadSettings(std::istream& in, ExtractSettings& settings,
+                                         const LineNote& note) {
   auto tell = [&](size_t line, const std::string& what) {
     if (note) note(line, what);
   };
+  // By key: only the value a key ends with is used, so a later good line mends a bad one.
+  std::map<std::string_view, PathValueFault> faults;
   LineReader reader(in);
   std::string line;
   std::string section;  // none before the first section line
@@ -186,6 +206,15 @@ void ReadSettings(std::istream& in, ExtractSettings& settings, const LineNote& n
       if (k.section == section && k.key == key) {
         Store(k, value, settings);
         stored = true;
+        if (std::holds_alternative<PathField>(k.field)) {
+          const bool nul = value.find('\0') != std::string_view::npos;
+          if (nul || reader.Cut()) {
+            faults[k.key] =
+                PathValueFault{std::string(k.key), reader.LineNumber(), !nul, value.size()};
+          } else {
+            faults.erase(k.key);
+          }
+        }
         const std::string wrong = ValueNote(k, value, settings);
         if (!wrong.empty()) tell(reader.LineNumber(), wrong);
       }
@@ -203,6 +232,11 @@ void ReadSettings(std::istream& in, ExtractSettings& settings, const LineNote& n
     }
     tell(reader.LineNumber(), what);
   }
+  std::vector<PathValueFault> by_line;
+  for (const auto& [key, fault] : faults) by_line.push_back(fault);
+  std::sort(by_line.begin(), by_line.end(),
+            [](const PathValueFault& a, const PathValueFault& b) { return a.line < b.line; });
+  return by_line;
 }
 
 std::string SettingsTemplate() {
@@ -252,9 +286,20 @@ ExtractSettings LoadSettings(const std::string& path, bool template_allowed,
     reporter.Message() << "Loading settings from '" << path << "' ... ";
     reporter.EchoMessage();
     std::istringstream in(text);
-    ReadSettings(in, settings, [&](size_t line, const std::string& what) {
-      reporter.Diagnose(path + ":" + std::to_string(line) + ": " + what);
-    });
+    const std::vector<PathValueFault> faults =
+        ReadSettings(in, settings, [&](size_t line, const std::string& what) {
+          reporter.Diagnose(path + ":" + std::to_string(line) + ": " + what);
+        });
+    // A path the system would cut sends the reports, or reads the databases, somewhere the
+    // operator did not name.
+    for (const PathValueFault& fault : faults)
+      reporter.Diagnose(path + ":" + std::to_string(fault.line) + ": " + FaultNote(fault));
+    if (!faults.empty()) {
+      reporter.Message() << "Path of setting " << faults.front().key
+                         << (faults.front().cut ? " is too long" : " holds a NUL byte")
+                         << ", exiting";
+      reporter.FatalError(reporter.TakeMessage());
+    }
   }
   NormaliseDirectory(settings.Output.Directory);
   reporter.EchoText("Done\n");

@@ -5,6 +5,7 @@
 #include <functional>
 #include <istream>
 #include <string>
+#include <vector>
 
 #include "core/base/extract_settings.h"
 #include "core/base/run_reporter.h"
@@ -19,8 +20,20 @@ ExtractSettings LoadSettings(const std::string& path, bool template_allowed, Run
 // value that is not what its key takes, a byte-order mark), with the line's number from 1.
 using LineNote = std::function<void(size_t line, const std::string& what)>;
 
-// Applies the lines of a settings file to `settings`; unknown lines are ignored.
-void ReadSettings(std::istream& in, ExtractSettings& settings, const LineNote& note = nullptr);
+// A value that the run would open or create as a path (a database, Directory) but that is not
+// the path the file wrote: the system would end it at its NUL byte, or its line goes on past 127
+// characters and the value is only the start of it.
+struct PathValueFault {
+  std::string key;
+  size_t line = 0;
+  bool cut = false;  // otherwise it holds a NUL byte
+  size_t length = 0;  // of the value as read
+};
+
+// Applies the lines of a settings file to `settings`; unknown lines are ignored. Returns, in the
+// order of their lines, the faults of the path values the settings end with.
+std::vector<PathValueFault> ReadSettings(std::istream& in, ExtractSettings& settings,
+                                         const LineNote& note = nullptr);
 
 // The template: every section and key with its default, lines ended by "\n".
 std::string SettingsTemplate();

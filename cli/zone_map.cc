@@ -8,8 +8,31 @@
 #include "core/base/text_file.h"
 
 namespace zs {
+namespace {
 
-std::optional<std::string> FindZoneDirectory(
+// A name the system would cut makes a folder, or writes reports, somewhere the map did not name:
+// over an input, even.
+void EndRunIfNotWhole(const std::string& map_file, const ZoneEntry& entry, uint32_t score_id,
+                      RunReporter& reporter) {
+  const bool nul = entry.name.find('\0') != std::string::npos;
+  if (!nul && !entry.cut) return;
+  const std::string id = std::to_string(score_id);
+  std::string note = map_file + ":" + std::to_string(entry.line) + ": ";
+  if (nul) {
+    note += "the folder name of score ID " + id + " holds a NUL byte, where its path would end";
+  } else {
+    note += "the line of score ID " + id + " goes on past 127 characters; its folder name " +
+            "would be cut to its first " + std::to_string(entry.name.size()) + " characters";
+  }
+  reporter.Diagnose(note);
+  reporter.Message() << "Subdirectory name on zone map line " << entry.line
+                     << (nul ? " holds a NUL byte" : " is too long") << ", exiting";
+  reporter.FatalError(reporter.TakeMessage());
+}
+
+}  // namespace
+
+std::optional<ZoneEntry> FindZoneDirectory(
     std::istream& map, uint32_t score_id,
     const std::function<void(size_t line, const std::string& what)>& note) {
   LineReader reader(map);
@@ -28,7 +51,7 @@ std::optional<std::string> FindZoneDirectory(
       continue;
     }
     if (ParseCount(std::string_view(line).substr(0, separator)) == score_id)
-      return line.substr(separator + 1);
+      return ZoneEntry{line.substr(separator + 1), reader.LineNumber(), reader.Cut()};
   }
   return std::nullopt;
 }
@@ -45,8 +68,8 @@ std::string ZoneMapTemplate() {
 }
 
 std::string LookUpZoneDirectory(const std::string& map_file, const std::string& directory,
-                                uint32_t score_id, RunReporter& reporter) {
-  std::optional<std::string> name;
+                                uint32_t score_id, ZoneNameUse use, RunReporter& reporter) {
+  std::optional<ZoneEntry> entry;
   std::string text;
   int error = 0;
   const ReadResult read = ReadWholeFile(map_file, text, &error);
@@ -57,16 +80,17 @@ std::string LookUpZoneDirectory(const std::string& map_file, const std::string& 
   }
   if (read == ReadResult::kRead) {
     std::istringstream in(text);
-    name = FindZoneDirectory(in, score_id, [&](size_t line, const std::string& what) {
+    entry = FindZoneDirectory(in, score_id, [&](size_t line, const std::string& what) {
       reporter.Diagnose(map_file + ":" + std::to_string(line) + ": " + what);
     });
   } else {
     WriteWholeFileOrEndRun(map_file, ZoneMapTemplate(),
                            "Unable to create zone info template, exiting", reporter);
   }
+  if (entry && use == ZoneNameUse::kPath) EndRunIfNotWhole(map_file, *entry, score_id, reporter);
   reporter.Message() << directory;
-  if (name) {
-    reporter.Message() << *name;
+  if (entry) {
+    reporter.Message() << entry->name;
   } else {
     reporter.Message() << score_id;
   }

@@ -11,18 +11,30 @@
 
 namespace zs {
 
-// The directory name of the first entry for `score_id` in the map's lines, if any. `note` is told
-// of each line read on the way that is no entry, with its number from 1.
-std::optional<std::string> FindZoneDirectory(
+// An entry of the map: a score ID's folder name.
+struct ZoneEntry {
+  std::string name;
+  size_t line = 0;   // its number from 1
+  bool cut = false;  // the line goes on past 127 characters: the name is only the start of it
+};
+
+// The first entry for `score_id` in the map's lines, if any. `note` is told of each line read on
+// the way that is no entry, with its number from 1.
+std::optional<ZoneEntry> FindZoneDirectory(
     std::istream& map, uint32_t score_id,
     const std::function<void(size_t line, const std::string& what)>& note = nullptr);
 
 // The template written when the map file is missing, lines ended by "\n".
 std::string ZoneMapTemplate();
 
+// Whether the run makes the name found part of a folder path it creates or writes into.
+enum class ZoneNameUse { kNotAPath, kPath };
+
 // `directory` + the score ID's directory name (or its number) + "/". A missing map file is
-// created from the template (and not read in this call); when that fails the run ends.
+// created from the template (and not read in this call); when that fails the run ends. So does
+// a name for a path that is not the name the map wrote: one the system would end at its NUL
+// byte, or one cut at the end of a line piece.
 std::string LookUpZoneDirectory(const std::string& map_file, const std::string& directory,
-                                uint32_t score_id, RunReporter& reporter);
+                                uint32_t score_id, ZoneNameUse use, RunReporter& reporter);
 
 }  // namespace zs

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zs::fuzz::Input input(data, size);
   const uint32_t score_id = input.Number();
   std::istringstream in(input.Rest());
-  const std::optional<std::string> name = zs::FindZoneDirectory(in, score_id);
-  if (name && (name->empty() || name->size() >= zs::kMaxLineLength)) std::abort();
+  const std::optional<zs::ZoneEntry> entry = zs::FindZoneDirectory(in, score_id);
+  if (entry && (entry->name.empty() || entry->name.size() >= zs::kMaxLineLength)) std::abort();
   return 0;
 }

@@ -736,7 +736,8 @@ std::vector<ZoneCase> ZoneCases() {
          WriteFile(dir / "tallyhawk.ini", kEveryForm + "[Output]\nUseSubDir=1\n");
          WriteFile(dir / "zones.txt", Garbage(0) + Garbage(1) + Garbage(2));
        },
-       0, "Score extraction complete.\n", 0, "", {"-Zzones.txt"}},
+       1, "ERROR: Subdirectory name on zone map line 21 is too long, exiting\n", 0, "",
+       {"-Zzones.txt"}},
       {"a missing output folder",
        [](const TempDir& dir) {
          WriteFile(dir / "tallyhawk.ini", kEveryForm + "[Output]\nDirectory=missing/\n");
@@ -856,6 +857,65 @@ TEST(HostileZonesTest, ScoreFileRewrittenDuringTheRunNeitherCrashesNorHangs) {
   }
   done = true;
   writer.join();
+}
+
+// Every file and folder below the folder, by name, with a file's bytes: what a run may not add
+// to or change.
+std::map<std::string, std::string> Entries(const TempDir& dir) {
+  std::map<std::string, std::string> entries;
+  namespace fs = std::filesystem;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+    const std::string name = fs::relative(entry.path(), dir.path()).string();
+    entries[name] = entry.is_regular_file() ? ReadFile(entry.path().string()) : "<folder>";
+  }
+  return entries;
+}
+
+TEST(HostileZonesTest, PathCutByANulOrTheLineLengthEndsTheRunBeforeAnythingIsWritten) {
+  using namespace std::string_literals;
+  // Cut at its 117th character, the folder named exists: the reports would land in it.
+  const std::string folder(117, 'd');
+  struct Case {
+    const char* what;
+    std::string settings;  // added to every report form
+    std::string zone_map;  // zones.txt, when not empty
+    std::string error;
+    std::string note;  // a part of the operator's note
+  };
+  const Case cases[] = {
+      {"a NUL in Directory", "[Output]\nDirectory=out\0/\n"s, "",
+       "Path of setting Directory holds a NUL byte, exiting",
+       "tallyhawk.ini:26: the value of Directory holds a NUL byte"},
+      {"a NUL in the zone map name of the score ID", "[Output]\nUseSubDir=1\n",
+       "3:user.dat\0x\r\n"s,
+       "Subdirectory name on zone map line 1 holds a NUL byte, exiting",
+       "zones.txt:1: the folder name of score ID 3 holds a NUL byte"},
+      {"a Directory line past 127 characters",
+       "[Output]\nDirectory=" + folder + "abc\n", "",
+       "Path of setting Directory is too long, exiting",
+       "tallyhawk.ini:26: the line of Directory goes on past 127 characters"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteZone(dir, kEveryForm + c.settings);
+    ASSERT_EQ(mkdir((dir / folder).c_str(), 0777), 0);
+    std::vector<std::string> args;
+    if (!c.zone_map.empty()) {
+      WriteFile(dir / "zones.txt", c.zone_map);
+      args.push_back("-Zzones.txt");
+    }
+    const std::map<std::string, std::string> before = Entries(dir);
+    const testing::ProgramResult run = Tallyhawk(dir, args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Contains(run.output, "ERROR: " + c.error + "\n" + testing::kErrorEnd))
+        << run.output;
+    EXPECT_TRUE(Contains(run.errors, c.note)) << run.errors;
+    std::map<std::string, std::string> after = Entries(dir);
+    after.erase("tallyhawk.log");
+    after.erase("tallyhawk.err");
+    EXPECT_EQ(after, before);
+  }
 }
 
 }  // namespace

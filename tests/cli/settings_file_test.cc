@@ -6,6 +6,8 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
@@ -314,6 +316,77 @@ TEST(LoadSettingsTest, FailuresEndTheRunWithTheirMessages) {
   EXPECT_FALSE(FileExists(dir / "missing.ini"));
   EXPECT_FALSE(FileExists(dir / "nodir"));
   EXPECT_EQ(ReadFile(dir / "plain"), "x");
+}
+
+TEST(LoadSettingsTest, PathValueTheSystemWouldCutEndsTheRunNamingItsKey) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string what;
+    std::string file;
+    std::string error;  // empty: the file loads
+    std::function<void(ExtractSettings&)> expected_change = [](ExtractSettings&) {};
+  };
+  std::vector<Case> cases;
+  for (const auto& [section, key] : {std::pair{"[General]", "DatUser"},
+                                     {"[General]", "DatSquad"},
+                                     {"[General]", "DatScore"},
+                                     {"[Output]", "Directory"}}) {
+    const std::string line = std::string(key) + "=";
+    const std::string fill(127 - line.size(), 'x');
+    cases.push_back({key + " with a NUL byte"s, section + "\n"s + line + "out\0/\n"s,
+                     "Path of setting "s + key + " holds a NUL byte, exiting"});
+    cases.push_back({key + " one past the line"s, section + "\n"s + line + fill + "y\n",
+                     "Path of setting "s + key + " is too long, exiting"});
+  }
+  const std::string x116(116, 'x');  // fills the line of StyleSheet
+  const std::string x119(119, 'x');  // fills the line of DatUser
+  cases.insert(cases.end(), {
+      {"blank after a full line belongs to the value", "[General]\nDatUser=" + x119 + " \n",
+       "Path of setting DatUser is too long, exiting"},
+      {"CR without LF after a full line belongs to the value",
+       "[General]\nDatUser=" + x119 + "\r[User]\n", "Path of setting DatUser is too long, exiting"},
+      {"first fault by line named", "[Output]\nDirectory=" + x116 + "xyz\n[General]\nDatUser=\0"s,
+       "Path of setting Directory is too long, exiting"},
+      {"full line ended by LF, CR LF or the file",
+       "[General]\nDatUser=" + x119 + "\nDatSquad=" + std::string(118, 's') +
+           "\r\nDatScore=" + std::string(118, 'c'),
+       "",
+       [&](ExtractSettings& s) {
+         s.General.DatUser = x119;
+         s.General.DatSquad = std::string(118, 's');
+         s.General.DatScore = std::string(118, 'c');
+       }},
+      {"later line of the key mends it", "[Output]\nDirectory=a\0b\nDirectory=out\n"s, "",
+       [](ExtractSettings& s) { s.Output.Directory = "out/"; }},
+      {"text that is no path read as today",
+       "[Output]\nStyleSheet=" + x116 + "cut\nCharset=a\0b\n"s, "",
+       [&](ExtractSettings& s) {
+         s.Output.StyleSheet = x116;
+         s.Output.Charset = "a\0b"s;
+       }},
+      {"long value of a switch read as today", "[User]\nDoWins=0" + std::string(200, '1') + "\n",
+       "", [](ExtractSettings& s) { s.User.DoWins = false; }},
+      {"path key of an unknown section", "[Bogus]\nDirectory=a\0b\n"s, ""},
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir / "zone.ini";
+    WriteFile(path, c.file);
+    RecordingReporter reporter;
+    try {
+      const ExtractSettings settings = LoadSettings(path, false, reporter);
+      EXPECT_EQ(c.error, "") << "no fatal error";
+      ExtractSettings expected;
+      c.expected_change(expected);
+      EXPECT_EQ(Describe(settings), Describe(expected));
+      EXPECT_EQ(settings.Output.Charset, expected.Output.Charset);
+      EXPECT_EQ(reporter.echoed, "Loading settings from '" + path + "' ... Done\n");
+    } catch (const FatalErrorCalled& error) {
+      EXPECT_EQ(error.text, c.error);
+      EXPECT_EQ(reporter.echoed, "Loading settings from '" + path + "' ... ");
+    }
+  }
 }
 
 }  // namespace

@@ -84,7 +84,8 @@ TEST(FindZoneDirectoryTest, ReadsEntriesByTheMapRules) {
   for (const FindCase& c : cases) {
     SCOPED_TRACE("map [" + c.map + "] score ID " + std::to_string(c.score_id));
     std::istringstream in(c.map);
-    EXPECT_EQ(FindZoneDirectory(in, c.score_id), c.name);
+    const std::optional<ZoneEntry> entry = FindZoneDirectory(in, c.score_id);
+    EXPECT_EQ(entry ? std::optional(entry->name) : std::nullopt, c.name);
   }
 }
 
@@ -93,12 +94,12 @@ TEST(LookUpZoneDirectoryTest, MissingMapIsCreatedFromTheTemplateButNotReadInThat
   RecordingReporter reporter;
   const std::string map = dir / "zoneinfo.txt";
 
-  EXPECT_EQ(LookUpZoneDirectory(map, "", 1234, reporter), "1234/");
+  EXPECT_EQ(LookUpZoneDirectory(map, "", 1234, ZoneNameUse::kPath, reporter), "1234/");
   EXPECT_EQ(ReadFile(map), kZoneMapTemplateOnDisk);
   EXPECT_EQ(reporter.echoed, "");
 
-  EXPECT_EQ(LookUpZoneDirectory(map, "", 1234, reporter), "My Zone/");
-  EXPECT_EQ(LookUpZoneDirectory(map, "out/", 77, reporter), "out/77/");
+  EXPECT_EQ(LookUpZoneDirectory(map, "", 1234, ZoneNameUse::kPath, reporter), "My Zone/");
+  EXPECT_EQ(LookUpZoneDirectory(map, "out/", 77, ZoneNameUse::kPath, reporter), "out/77/");
   EXPECT_EQ(ReadFile(map), kZoneMapTemplateOnDisk);
   EXPECT_EQ(reporter.echoed, "");
 }
@@ -126,10 +127,59 @@ TEST(LookUpZoneDirectoryTest, ComposesDirectoryNameOrNumberAndSeparator) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.directory + " " + std::to_string(c.score_id));
-    EXPECT_EQ(LookUpZoneDirectory(map, c.directory, c.score_id, reporter), c.path);
+    EXPECT_EQ(LookUpZoneDirectory(map, c.directory, c.score_id, ZoneNameUse::kPath, reporter), c.path);
   }
   EXPECT_EQ(reporter.echoed, "");
   EXPECT_EQ(ReadFile(map), text);
+}
+
+TEST(LookUpZoneDirectoryTest, NameTheSystemWouldCutEndsTheRunWhenItIsAPath) {
+  using namespace std::string_literals;
+  const std::string fits(125, 'a');  // "3:" and the name fill a line piece
+  const struct {
+    std::string what;
+    std::string map;
+    std::string name;   // the score ID 3's name as the lookup composes it
+    std::string error;  // for a path; empty: the path is composed as for any name
+  } cases[] = {
+      {"NUL in the name", "3:user.dat\0x\r\n"s, "user.dat\0x"s,
+       "Subdirectory name on zone map line 1 holds a NUL byte, exiting"},
+      {"name cut at the end of a line piece",
+       "// map\r\n\r\n7:Seven\r\n3:" + fits + "bbb\r\n7:Later\r\n", fits,
+       "Subdirectory name on zone map line 4 is too long, exiting"},
+      {"name of 100,000 characters", "3:" + std::string(100000, 'z'), std::string(125, 'z'),
+       "Subdirectory name on zone map line 1 is too long, exiting"},
+      {"blank after a full piece belongs to the line", "3:" + fits + " \n", fits,
+       "Subdirectory name on zone map line 1 is too long, exiting"},
+      {"name filling the piece, then LF", "3:" + fits + "\n7:Seven\n", fits, ""},
+      {"name filling the piece, then CR LF", "3:" + fits + "\r\n7:Seven\r\n", fits, ""},
+      {"name filling the piece at the end of the file", "3:" + fits, fits, ""},
+      {"NUL on a line of another score ID", "7:bad\0x\r\n3:Arena\r\n"s, "Arena",
+       ""},
+      {"long line of another score ID", "7:" + std::string(300, 'x') + "\r\n3:Arena\r\n",
+       "Arena", ""},
+      {"NUL in a later entry of the score ID", "3:Arena\r\n3:bad\0\r\n"s,
+       "Arena", ""},
+      {"entry in the piece after a cut one", "1:" + fits + "3:Tail\r\n", "Tail", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string map = dir / "zones.txt";
+    WriteFile(map, c.map);
+    RecordingReporter reporter;
+    EXPECT_EQ(LookUpZoneDirectory(map, "out/", 3, ZoneNameUse::kNotAPath, reporter),
+              "out/" + c.name + "/");
+    try {
+      EXPECT_EQ(LookUpZoneDirectory(map, "out/", 3, ZoneNameUse::kPath, reporter),
+                "out/" + c.name + "/");
+      EXPECT_EQ(c.error, "") << "no fatal error";
+    } catch (const FatalErrorCalled& error) {
+      EXPECT_EQ(error.text, c.error);
+    }
+    EXPECT_EQ(reporter.echoed, "");
+    EXPECT_EQ(ReadFile(map), c.map);
+  }
 }
 
 TEST(LookUpZoneDirectoryTest, MapThatCannotBeCreatedEndsTheRun) {
@@ -141,7 +191,7 @@ TEST(LookUpZoneDirectoryTest, MapThatCannotBeCreatedEndsTheRun) {
     SCOPED_TRACE(map);
     RecordingReporter reporter;
     try {
-      LookUpZoneDirectory(map, "", 1, reporter);
+      LookUpZoneDirectory(map, "", 1, ZoneNameUse::kPath, reporter);
       ADD_FAILURE() << "no fatal error";
     } catch (const FatalErrorCalled& error) {
       EXPECT_EQ(error.text, "Unable to create zone info template, exiting");
