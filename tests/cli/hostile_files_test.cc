@@ -443,10 +443,14 @@ void ExpectEachReportFromOneRun(const std::map<std::string, std::string>& found,
   }
 }
 
+// A run of either program over the busy zone; tallyhawk takes the top list from the zone's
+// settings, the dialog program from `top_x`.
 testing::ProgramResult RunIn(const TempDir& dir, int stop_after_milliseconds = 0,
-                             int stop_signal = SIGKILL) {
+                             int stop_signal = SIGKILL, bool dialog = false, uint32_t top_x = 0) {
   testing::ProgramRun run;
-  run.program = testing::TallyhawkPath();
+  run.program = dialog ? testing::RankmereRunPath() : testing::TallyhawkPath();
+  if (dialog)
+    run.args = {"ScoreID=3", "TopX=" + std::to_string(top_x), "Text=1", "HTML=1", "HTMLGroup=1"};
   run.directory = dir.path();
   run.frozen_time = kTime;
   run.stop_after_milliseconds = stop_after_milliseconds;
@@ -455,53 +459,64 @@ testing::ProgramResult RunIn(const TempDir& dir, int stop_after_milliseconds = 0
 }
 
 // A run that is stopped part-way, over the reports of a run with a longer top list, leaves each
-// report as it was or as the new run wrote it whole; a run that ends on an error leaves no
-// temporary file behind.
-TEST(HostileRunsTest, AStoppedOrFailingRunLeavesEachReportOldOrNewAndWhole) {
+// report as it was or as the new run wrote it whole.
+TEST(HostileRunsTest, AStoppedRunLeavesEachReportOldOrNewAndWhole) {
+  for (bool dialog : {false, true}) {
+    SCOPED_TRACE(dialog ? "rankmere-run" : "tallyhawk");
+    TempDir old_dir;
+    WriteBusyZone(old_dir, 500);
+    ASSERT_EQ(RunIn(old_dir, 0, 0, dialog, 500).status, 0);
+    const std::map<std::string, std::string> old_reports = Reports(old_dir);
+    ASSERT_GT(old_reports.size(), dialog ? 30u : 600u);
+
+    TempDir new_dir;
+    WriteBusyZone(new_dir, 50);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunIn(new_dir, 0, 0, dialog, 50).status, 0);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    const std::map<std::string, std::string> new_reports = Reports(new_dir);
+    ASSERT_EQ(new_reports.size(), old_reports.size());
+
+    const struct {
+      int percent;  // of a whole run's time
+      int signal;
+    } stops[] = {{10, SIGKILL}, {30, SIGTERM}, {50, SIGKILL}, {70, SIGINT}, {90, SIGKILL}};
+    int stopped = 0;
+    for (const auto& stop : stops) {
+      SCOPED_TRACE(stop.percent);
+      TempDir dir;
+      WriteBusyZone(dir, 50);
+      for (const auto& [name, bytes] : old_reports) WriteFile(dir / name, bytes);
+      const int after = std::max<int>(1, static_cast<int>(took.count() * stop.percent / 100));
+      const testing::ProgramResult run = RunIn(dir, after, stop.signal, dialog, 50);
+      stopped += run.stopped && run.status == -1;
+      ExpectEachReportFromOneRun(Reports(dir), old_reports, new_reports, true);
+    }
+    // Not every stop may come in time on a busy machine, but most must.
+    EXPECT_GE(stopped, 3);
+  }
+}
+
+// A run that fails part-way (here: a report it cannot write) leaves each report old or new, and
+// no temporary file.
+TEST(HostileRunsTest, AFailingRunLeavesNoTemporaryFile) {
   TempDir old_dir;
   WriteBusyZone(old_dir, 500);
   ASSERT_EQ(RunIn(old_dir).status, 0);
-  const std::map<std::string, std::string> old_reports = Reports(old_dir);
-  ASSERT_GT(old_reports.size(), 600u);
-
   TempDir new_dir;
   WriteBusyZone(new_dir, 50);
-  const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(RunIn(new_dir).status, 0);
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - start);
-  const std::map<std::string, std::string> new_reports = Reports(new_dir);
-  ASSERT_EQ(new_reports.size(), old_reports.size());
 
-  const struct {
-    int percent;  // of a whole run's time
-    int signal;
-  } stops[] = {{10, SIGKILL}, {30, SIGTERM}, {50, SIGKILL}, {70, SIGINT}, {90, SIGKILL}};
-  int stopped = 0;
-  for (const auto& stop : stops) {
-    SCOPED_TRACE(stop.percent);
-    TempDir dir;
-    WriteBusyZone(dir, 50);
-    for (const auto& [name, bytes] : old_reports) WriteFile(dir / name, bytes);
-    const int after = std::max<int>(1, static_cast<int>(took.count() * stop.percent / 100));
-    const testing::ProgramResult run = RunIn(dir, after, stop.signal);
-    stopped += run.stopped && run.status == -1;
-    ExpectEachReportFromOneRun(Reports(dir), old_reports, new_reports, true);
-  }
-  // Not every stop may come in time on a busy machine, but most must.
-  EXPECT_GE(stopped, 3);
-
-  // A run that fails part-way (here: a report it cannot write) leaves no temporary file.
-  TempDir failing;
-  WriteBusyZone(failing, 50);
-  for (const auto& [name, bytes] : old_reports) WriteFile(failing / name, bytes);
-  ASSERT_EQ(mkdir((failing / "Rating7.txt.new").c_str(), 0777), 0);
-  unlink((failing / "Rating7.txt").c_str());
-  ASSERT_EQ(mkdir((failing / "Rating7.txt").c_str(), 0777), 0);
-  EXPECT_EQ(RunIn(failing).status, 1);
-  std::map<std::string, std::string> left = Reports(failing);
+  TempDir dir;
+  WriteBusyZone(dir, 50);
+  for (const auto& [name, bytes] : Reports(old_dir)) WriteFile(dir / name, bytes);
+  unlink((dir / "Rating7.txt").c_str());
+  ASSERT_EQ(mkdir((dir / "Rating7.txt").c_str(), 0777), 0);
+  EXPECT_EQ(RunIn(dir).status, 1);
+  const std::map<std::string, std::string> left = Reports(dir);
   for (const auto& [name, bytes] : left) EXPECT_FALSE(IsTemporary(name)) << name;
-  ExpectEachReportFromOneRun(left, old_reports, new_reports, false);
+  ExpectEachReportFromOneRun(left, Reports(old_dir), Reports(new_dir), false);
 }
 
 // Two runs at once in one folder: each report is one run's whole report.
