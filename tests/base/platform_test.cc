@@ -118,6 +118,17 @@ TEST(CreateOutputFileTest, RefusesWhatCannotBeWrittenAsAFileAndWritesDevicesInPl
   ASSERT_NE(file, nullptr);
   EXPECT_TRUE(temporary.empty());
   std::fclose(file);
+
+  // A folder that takes the report's name while it is written keeps that name.
+  const std::string late = dir / "Late.html";
+  file = CreateOutputFile(late, temporary);
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  ASSERT_EQ(mkdir(late.c_str(), 0777), 0);
+  EXPECT_FALSE(ReplaceWithFile(temporary, late));
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_TRUE(testing::IsDirectory(late));
+  EXPECT_TRUE(testing::FileExists(temporary));
 }
 
 // A template is made only where nothing has its name; a dangling link is not followed.
