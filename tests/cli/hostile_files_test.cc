@@ -416,12 +416,24 @@ void WriteBusyZone(const TempDir& dir, uint32_t top_x) {
                 "DoMembers=1\n[Output]\nText=1\nHTML=1\nHTMLGroup=1\n");
 }
 
-// What a run leaves in the folder besides its inputs, log and error file.
+// What a run leaves in the folder besides its inputs, log and error file, without the lines
+// that hold the run's date: the frozen clock still ticks, and runs of different lengths (or
+// under a sanitizer) may end in different seconds.
 std::map<std::string, std::string> Reports(const TempDir& dir) {
   std::map<std::string, std::string> reports = Files(dir);
   for (const char* name : {"user.dat", "squad.dat", "score.dat", "tallyhawk.ini", "zoneinfo.txt",
                            "tallyhawk.log", "tallyhawk.err"})
     reports.erase(name);
+  for (auto& [name, bytes] : reports) {
+    std::string kept;
+    for (size_t start = 0; start < bytes.size();) {
+      const size_t end = std::min(bytes.find('\n', start), bytes.size() - 1) + 1;
+      const std::string_view line(bytes.data() + start, end - start);
+      if (!line.starts_with("Run Date:") && !line.starts_with("Compiled on ")) kept += line;
+      start = end;
+    }
+    bytes = kept;
+  }
   return reports;
 }
 
@@ -615,22 +627,6 @@ TEST(HostileRunsTest, ErrorFileNamingAnInputIsNeverWritten) {
   }
 }
 
-// The reports without the lines that hold the run's date.
-std::map<std::string, std::string> UndatedReports(const TempDir& dir) {
-  std::map<std::string, std::string> reports = Reports(dir);
-  for (auto& [name, bytes] : reports) {
-    std::string kept;
-    for (size_t start = 0; start < bytes.size();) {
-      const size_t end = std::min(bytes.find('\n', start), bytes.size() - 1) + 1;
-      const std::string_view line(bytes.data() + start, end - start);
-      if (!line.starts_with("Run Date:") && !line.starts_with("Compiled on ")) kept += line;
-      start = end;
-    }
-    bytes = kept;
-  }
-  return reports;
-}
-
 // Where no second thread can be had, the lists are gathered on the run's own thread: the same
 // reports, and no abort. (The clock is not frozen: faketime itself needs a process of its own.)
 TEST(HostileRunsTest, ARunThatCannotStartItsSecondThreadWritesTheSameReports) {
@@ -652,9 +648,9 @@ TEST(HostileRunsTest, ARunThatCannotStartItsSecondThreadWritesTheSameReports) {
   const testing::ProgramResult limited = testing::RunProgram(run);
   ASSERT_EQ(limited.status, 0) << limited.output << limited.errors;
   EXPECT_TRUE(Contains(limited.errors, "no second thread")) << limited.errors;
-  const std::map<std::string, std::string> reports = UndatedReports(dir);
-  EXPECT_EQ(reports.size(), UndatedReports(free_dir).size());
-  EXPECT_TRUE(reports == UndatedReports(free_dir));
+  const std::map<std::string, std::string> reports = Reports(dir);
+  EXPECT_EQ(reports.size(), Reports(free_dir).size());
+  EXPECT_TRUE(reports == Reports(free_dir));
 }
 
 // A zone the program should get through (with reports), or a file in the way it should refuse,

@@ -94,6 +94,12 @@ ProgramResult RunProgram(const ProgramRun& run) {
     if (nobody != nullptr && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
       _exit(124);
     if (run.process_limit != 0) {
+      // The leak checker at the end of a sanitized program needs a thread of its own.
+      const char* options = getenv("ASAN_OPTIONS");
+      setenv("ASAN_OPTIONS",
+             ((options != nullptr ? std::string(options) + ":" : std::string()) + "detect_leaks=0")
+                 .c_str(),
+             1);
       const uid_t own = 60000 + static_cast<uid_t>(getpid() % 5000);
       if (setgroups(0, nullptr) != 0 || setgid(own) != 0 || setuid(own) != 0) _exit(124);
     }
