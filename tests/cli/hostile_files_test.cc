@@ -380,8 +380,18 @@ std::vector<std::pair<uint32_t, std::string>> HostileNames() {
 
 const std::string kEveryForm = "[Output]\nText=1\nHTML=1\nHTMLGroup=1\n[User]\nDoWins=1\n";
 
-// A zone of 20 score IDs with every list of every form on: hundreds of reports, and a run long
-// enough to be stopped part-way.
+// Every list of every form on, and no usage figure that depends on the clock.
+std::string BusySettings(uint32_t top_x) {
+  return "[General]\nTopX=" + std::to_string(top_x) +
+         "\n[User]\nDoTotalPoints=1\nDoFlagPoints=1\nDoKillPoints=1\nDoAvgKill=1\n"
+         "DoWins=1\nDoLosses=1\nDoRatio=1\nDoRating=1\n[Squad]\nDoTotalPoints=1\n"
+         "DoAvgPoints=1\nDoAvgKill=1\nDoWins=1\nDoLosses=1\nDoRatio=1\nDoRating=1\n"
+         "DoMembers=1\n[Usage]\nDoActivePlayers=0\nDoNewPlayers=0\n"
+         "[Output]\nText=1\nHTML=1\nHTMLGroup=1\n";
+}
+
+// A zone of 20 score IDs with the settings above: hundreds of reports, and a run long enough to
+// be stopped part-way.
 void WriteBusyZone(const TempDir& dir, uint32_t top_x) {
   std::vector<std::pair<uint32_t, std::string>> people;
   std::vector<std::pair<uint32_t, std::string>> squads;
@@ -408,12 +418,7 @@ void WriteBusyZone(const TempDir& dir, uint32_t top_x) {
   WriteFile(dir / "user.dat", users);
   WriteFile(dir / "squad.dat", Squads(squads));
   WriteFile(dir / "score.dat", scores);
-  WriteFile(dir / "tallyhawk.ini",
-            "[General]\nTopX=" + std::to_string(top_x) +
-                "\n[User]\nDoTotalPoints=1\nDoFlagPoints=1\nDoKillPoints=1\nDoAvgKill=1\n"
-                "DoWins=1\nDoLosses=1\nDoRatio=1\nDoRating=1\n[Squad]\nDoTotalPoints=1\n"
-                "DoAvgPoints=1\nDoAvgKill=1\nDoWins=1\nDoLosses=1\nDoRatio=1\nDoRating=1\n"
-                "DoMembers=1\n[Output]\nText=1\nHTML=1\nHTMLGroup=1\n");
+  WriteFile(dir / "tallyhawk.ini", BusySettings(top_x));
 }
 
 // What a run leaves in the folder besides its inputs, log and error file, without the lines
@@ -470,6 +475,14 @@ testing::ProgramResult RunIn(const TempDir& dir, int stop_after_milliseconds = 0
   return testing::RunProgram(run);
 }
 
+// The reports of a whole tallyhawk run over the busy zone.
+std::map<std::string, std::string> ReportsOfARun(uint32_t top_x) {
+  TempDir dir;
+  WriteBusyZone(dir, top_x);
+  EXPECT_EQ(RunIn(dir).status, 0);
+  return Reports(dir);
+}
+
 // A run that is stopped part-way, over the reports of a run with a longer top list, leaves each
 // report as it was or as the new run wrote it whole.
 TEST(HostileRunsTest, AStoppedRunLeavesEachReportOldOrNewAndWhole) {
@@ -513,36 +526,23 @@ TEST(HostileRunsTest, AStoppedRunLeavesEachReportOldOrNewAndWhole) {
 // A run that fails part-way (here: a report it cannot write) leaves each report old or new, and
 // no temporary file.
 TEST(HostileRunsTest, AFailingRunLeavesNoTemporaryFile) {
-  TempDir old_dir;
-  WriteBusyZone(old_dir, 500);
-  ASSERT_EQ(RunIn(old_dir).status, 0);
-  TempDir new_dir;
-  WriteBusyZone(new_dir, 50);
-  ASSERT_EQ(RunIn(new_dir).status, 0);
-
+  const std::map<std::string, std::string> old_reports = ReportsOfARun(500);
   TempDir dir;
   WriteBusyZone(dir, 50);
-  for (const auto& [name, bytes] : Reports(old_dir)) WriteFile(dir / name, bytes);
+  for (const auto& [name, bytes] : old_reports) WriteFile(dir / name, bytes);
   unlink((dir / "Rating7.txt").c_str());
   ASSERT_EQ(mkdir((dir / "Rating7.txt").c_str(), 0777), 0);
   EXPECT_EQ(RunIn(dir).status, 1);
   const std::map<std::string, std::string> left = Reports(dir);
   for (const auto& [name, bytes] : left) EXPECT_FALSE(IsTemporary(name)) << name;
-  ExpectEachReportFromOneRun(left, Reports(old_dir), Reports(new_dir), false);
+  ExpectEachReportFromOneRun(left, old_reports, ReportsOfARun(50), false);
 }
 
 // Two runs at once in one folder: each report is one run's whole report.
 TEST(HostileRunsTest, TwoRunsAtOnceInOneFolderLeaveNoReportMixed) {
-  TempDir one_dir;
-  WriteBusyZone(one_dir, 500);
-  ASSERT_EQ(RunIn(one_dir).status, 0);
-  TempDir other_dir;
-  WriteBusyZone(other_dir, 50);
-  ASSERT_EQ(RunIn(other_dir).status, 0);
-
   TempDir dir;
   WriteBusyZone(dir, 500);
-  WriteFile(dir / "other.ini", ReadFile(other_dir / "tallyhawk.ini"));
+  WriteFile(dir / "other.ini", BusySettings(50));
   testing::ProgramResult first;
   std::thread beside([&] { first = RunIn(dir); });
   testing::ProgramRun run;
@@ -557,8 +557,9 @@ TEST(HostileRunsTest, TwoRunsAtOnceInOneFolderLeaveNoReportMixed) {
   std::map<std::string, std::string> reports = Reports(dir);
   reports.erase("other.ini");
   reports.erase("other.log");
-  EXPECT_EQ(reports.size(), Reports(one_dir).size());
-  ExpectEachReportFromOneRun(reports, Reports(one_dir), Reports(other_dir), false);
+  const std::map<std::string, std::string> one = ReportsOfARun(500);
+  EXPECT_EQ(reports.size(), one.size());
+  ExpectEachReportFromOneRun(reports, one, ReportsOfARun(50), false);
 }
 
 // Links planted in the folder are replaced by what the run writes, never written through; the
