@@ -422,8 +422,7 @@ void WriteBusyZone(const TempDir& dir, uint32_t top_x) {
 }
 
 // What a run leaves in the folder besides its inputs, log and error file, without the lines
-// that hold the run's date: the frozen clock still ticks, and runs of different lengths (or
-// under a sanitizer) may end in different seconds.
+// that hold the run's date, which two runs need not share.
 std::map<std::string, std::string> Reports(const TempDir& dir) {
   std::map<std::string, std::string> reports = Files(dir);
   for (const char* name : {"user.dat", "squad.dat", "score.dat", "tallyhawk.ini", "zoneinfo.txt",
@@ -461,15 +460,16 @@ void ExpectEachReportFromOneRun(const std::map<std::string, std::string>& found,
 }
 
 // A run of either program over the busy zone; tallyhawk takes the top list from the zone's
-// settings, the dialog program from `top_x`.
+// settings, the dialog program from `top_x`. The runs are on the real clock: a run that is
+// stopped cannot be under faketime, and its time must compare with the others'.
 testing::ProgramResult RunIn(const TempDir& dir, int stop_after_milliseconds = 0,
                              int stop_signal = SIGKILL, bool dialog = false, uint32_t top_x = 0) {
   testing::ProgramRun run;
   run.program = dialog ? testing::RankmereRunPath() : testing::TallyhawkPath();
   if (dialog)
-    run.args = {"ScoreID=3", "TopX=" + std::to_string(top_x), "Text=1", "HTML=1", "HTMLGroup=1"};
+    run.args = {"ScoreID=3", "TopX=" + std::to_string(top_x), "Text=1", "HTML=1", "HTMLGroup=1",
+                "Usage.DoActivePlayers=0", "Usage.DoNewPlayers=0"};
   run.directory = dir.path();
-  run.frozen_time = kTime;
   run.stop_after_milliseconds = stop_after_milliseconds;
   run.stop_signal = stop_signal;
   return testing::RunProgram(run);
@@ -549,7 +549,6 @@ TEST(HostileRunsTest, TwoRunsAtOnceInOneFolderLeaveNoReportMixed) {
   run.program = testing::TallyhawkPath();
   run.args = {"-Fother.ini", "-Lother.log"};
   run.directory = dir.path();
-  run.frozen_time = kTime;
   const testing::ProgramResult second = testing::RunProgram(run);
   beside.join();
   EXPECT_EQ(first.status, 0);
@@ -629,7 +628,7 @@ TEST(HostileRunsTest, ErrorFileNamingAnInputIsNeverWritten) {
 }
 
 // Where no second thread can be had, the lists are gathered on the run's own thread: the same
-// reports, and no abort. (The clock is not frozen: faketime itself needs a process of its own.)
+// reports, and no abort.
 TEST(HostileRunsTest, ARunThatCannotStartItsSecondThreadWritesTheSameReports) {
   if (geteuid() != 0) GTEST_SKIP() << "a process limit of its own needs root";
   TempDir free_dir;

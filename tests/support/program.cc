@@ -36,6 +36,8 @@ std::string ReadAll(int fd) {
 bool CanRunAsOrdinaryUser() { return geteuid() != 0 || Nobody() != nullptr; }
 
 ProgramResult RunProgram(const ProgramRun& run) {
+  if (run.stop_after_milliseconds != 0 && !run.frozen_time.empty())
+    throw std::invalid_argument("a program that is stopped cannot run under faketime");
   std::vector<std::string> argv;
   if (!run.frozen_time.empty()) argv = {"faketime", "-f", run.frozen_time};
   argv.push_back(run.program);

@@ -40,7 +40,9 @@ struct ProgramRun {
   // only reach what anybody may.
   uint64_t process_limit = 0;
   // The program (with whatever it started) gets `stop_signal` this long after its start; 0:
-  // never. Its result then has `status` -1.
+  // never. Its result then has `status` -1. Such a program runs on the real clock:
+  // frozen_time must be empty, since faketime, stopped with it, would leave its shared memory
+  // behind for a later faketime of the same process ID to trip over.
   int stop_after_milliseconds = 0;
   int stop_signal = 9;
 };
