@@ -494,19 +494,23 @@ TEST(HostileRunsTest, AStoppedRunLeavesEachReportOldOrNewAndWhole) {
     const std::map<std::string, std::string> old_reports = Reports(old_dir);
     ASSERT_GT(old_reports.size(), dialog ? 30u : 600u);
 
+    // The fastest of three whole runs: a stop well within it comes before the run ends.
     TempDir new_dir;
     WriteBusyZone(new_dir, 50);
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(RunIn(new_dir, 0, 0, dialog, 50).status, 0);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - start);
+    auto took = std::chrono::milliseconds::max();
+    for (int i = 0; i < 3; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      ASSERT_EQ(RunIn(new_dir, 0, 0, dialog, 50).status, 0);
+      took = std::min(took, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start));
+    }
     const std::map<std::string, std::string> new_reports = Reports(new_dir);
     ASSERT_EQ(new_reports.size(), old_reports.size());
 
     const struct {
-      int percent;  // of a whole run's time
+      int percent;  // of the fastest whole run's time
       int signal;
-    } stops[] = {{10, SIGKILL}, {30, SIGTERM}, {50, SIGKILL}, {70, SIGINT}, {90, SIGKILL}};
+    } stops[] = {{5, SIGKILL}, {15, SIGTERM}, {30, SIGKILL}, {45, SIGINT}, {60, SIGKILL}};
     int stopped = 0;
     for (const auto& stop : stops) {
       SCOPED_TRACE(stop.percent);
