@@ -290,6 +290,18 @@ class DialogPilotPassTest : public ::testing::Test {
     state.settings.Output.HTMLGroup = true;
   }
 
+  // No list report, no section of the grouped page, and no list left over.
+  void ExpectNoListWritten() {
+    for (const char* name : {"TopPts", "KillPts", "FlagPts", "Wins", "Losses", "Ratio",
+                             "AvgKill", "Rating"}) {
+      const std::string file = name;
+      EXPECT_FALSE(FileExists(file + ".txt")) << file;
+      EXPECT_FALSE(FileExists(file + ".html")) << file;
+    }
+    EXPECT_EQ(ReadFile("stats_pilot.html").find("<H3>"), std::string::npos);
+    EXPECT_EQ(state.top_list.Count(), 0u);
+  }
+
   TempDir dir;
   testing::ScopedCurrentDirectory current_dir{dir.path()};
   testing::RecordingHost host;
@@ -363,14 +375,7 @@ TEST_F(DialogPilotPassTest, MalformedScoreFileSpoilsEveryListButNotThePass) {
 
   EXPECT_EQ(host.Messages(),
             std::vector<std::string>(8, "Malformed score record|Data Error|error"));
-  for (const char* name : {"TopPts", "KillPts", "FlagPts", "Wins", "Losses", "Ratio", "AvgKill",
-                           "Rating"}) {
-    const std::string file = name;
-    EXPECT_FALSE(FileExists(file + ".txt")) << file;
-    EXPECT_FALSE(FileExists(file + ".html")) << file;
-  }
-  EXPECT_EQ(ReadFile("stats_pilot.html").find("<H3>"), std::string::npos);
-  EXPECT_EQ(state.top_list.Count(), 0u);
+  ExpectNoListWritten();
 }
 
 // Unlike a malformed file, a failing one is not read again for each list: that would ask the
@@ -385,14 +390,7 @@ TEST_F(DialogPilotPassTest, AFailedReadIsShownOnceAndEndsThePassWithoutItsLists)
   EXPECT_EQ(host.Messages(),
             std::vector<std::string>{"Can't open file score.dat, error = 10|Error|warning"});
   EXPECT_EQ(host.Captions(), std::vector<std::string>{"Rankmere: Filtering Total Points ..."});
-  for (const char* name : {"TopPts", "KillPts", "FlagPts", "Wins", "Losses", "Ratio", "AvgKill",
-                           "Rating"}) {
-    const std::string file = name;
-    EXPECT_FALSE(FileExists(file + ".txt")) << file;
-    EXPECT_FALSE(FileExists(file + ".html")) << file;
-  }
-  EXPECT_EQ(ReadFile("stats_pilot.html").find("<H3>"), std::string::npos);
-  EXPECT_EQ(state.top_list.Count(), 0u);
+  ExpectNoListWritten();
 }
 
 TEST_F(DialogPilotPassTest, EmptyScoreFileWritesEmptyLists) {
