@@ -263,7 +263,7 @@ std::string SettingsTemplate() {
 }
 
 void NormaliseDirectory(std::string& directory) {
-  if (!directory.empty() && directory.back() != '/') directory += '/';
+  if (!directory.empty() && directory.back() != kPathSeparator) directory += kPathSeparator;
 }
 
 ExtractSettings LoadSettings(const std::string& path, bool template_allowed,

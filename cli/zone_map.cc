@@ -94,7 +94,7 @@ std::string LookUpZoneDirectory(const std::string& map_file, const std::string& 
   } else {
     reporter.Message() << score_id;
   }
-  reporter.Message() << "/";
+  reporter.Message() << std::string(1, kPathSeparator);
   return reporter.TakeMessage();
 }
 

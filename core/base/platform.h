@@ -10,6 +10,10 @@
 
 namespace zs {
 
+// The separator that the programs put into the paths they compose: '/' on POSIX systems, the
+// backslash on Windows.
+extern const char kPathSeparator;
+
 // How opening an input file went. Only a regular file is an input: a folder, a FIFO, a device or
 // a socket is kNotRegular, and nothing waits on a FIFO or reads an endless device.
 enum class InputOpen {

@@ -14,6 +14,8 @@
 
 namespace zs {
 
+const char kPathSeparator = '/';
+
 std::string ErrorText(int error) {
   return error == 0 ? "not a regular file" : std::strerror(error);
 }

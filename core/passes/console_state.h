@@ -59,7 +59,7 @@ struct ConsoleState {
   TopList top_list;
   std::vector<uint32_t> ScoreIdList;  // ascending
   uint32_t CurrentScoreID = 0;
-  std::string SubdirectoryPath;  // ends in "/"
+  std::string SubdirectoryPath;  // ends in the path separator
 
  private:
   void FindScoreIds();

@@ -32,7 +32,7 @@ struct ReportContext {
   const Clock& clock;
   const ExtractSettings& settings;
   uint32_t score_id = 0;
-  std::string_view subdirectory;  // ends in "/"
+  std::string_view subdirectory;  // ends in the path separator
 };
 
 // Directory + stem + score ID + extension, or the score ID's subdirectory + stem + extension.

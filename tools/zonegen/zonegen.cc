@@ -131,7 +131,7 @@ Command ParseArguments(int argc, char** argv) {
 // did not reach the disk.
 bool WriteWholeFile(const std::filesystem::path& path, const std::string& bytes,
                     std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = std::fopen(path.string().c_str(), "wb");
   if (file == nullptr) {
     error = "cannot create " + path.string() + ": " + std::strerror(errno);
     return false;

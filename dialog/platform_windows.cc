@@ -1,0 +1,160 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "core/base/platform_windows.h"
+#include "dialog/platform.h"
+
+namespace zs::dialog {
+namespace {
+
+// The cause of the file exception for a Win32 error, as the original platform maps it.
+unsigned CauseOfWindowsError(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+      return 2;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY:
+      return 3;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return 4;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+      return 5;
+    case ERROR_INVALID_HANDLE:
+      return 6;
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_IO_DEVICE:
+      return 10;
+    case ERROR_SHARING_VIOLATION:
+      return 11;
+    case ERROR_LOCK_VIOLATION:
+      return 12;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return 13;
+    default:
+      return 1;
+  }
+}
+
+class WindowsDatFile : public DatFile {
+ public:
+  WindowsDatFile(HANDLE handle, std::string path, uint64_t length)
+      : handle_(handle), path_(std::move(path)), length_(length) {}
+  ~WindowsDatFile() override { CloseHandle(handle_); }
+  WindowsDatFile(const WindowsDatFile&) = delete;
+  WindowsDatFile& operator=(const WindowsDatFile&) = delete;
+
+  const std::string& Path() const override { return path_; }
+  uint64_t Length() override { return length_; }
+
+  size_t Read(void* buffer, size_t size) override {
+    size_t done = 0;
+    // After a failure the file offset is unknown: reading on could skip bytes unnoticed.
+    while (done < size && failure_ == 0) {
+      const DWORD want = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 30));
+      DWORD got = 0;
+      if (!ReadFile(handle_, static_cast<char*>(buffer) + done, want, &got, nullptr)) {
+        const unsigned cause = CauseOfWindowsError(GetLastError());
+        failure_ = cause == 1 ? 10 : cause;
+        break;
+      }
+      if (got == 0) break;
+      done += got;
+    }
+    return done;
+  }
+
+  unsigned ReadFailure() const override { return failure_; }
+
+  void SeekToStart() override {
+    LARGE_INTEGER start{};
+    SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN);
+    failure_ = 0;
+  }
+
+ private:
+  HANDLE handle_;
+  std::string path_;
+  uint64_t length_;
+  unsigned failure_ = 0;
+};
+
+}  // namespace
+
+unsigned FileExceptionCause(int errno_value) {
+  switch (errno_value) {
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return 5;
+    case EBADF:
+      return 6;
+    case EBUSY:
+    case ETXTBSY:
+      return 11;
+    case ENOSPC:
+      return 13;
+    default:
+      return 1;
+  }
+}
+
+std::unique_ptr<DatFile> SystemDialogFiles::OpenForReading(const std::string& path,
+                                                           unsigned& cause) {
+  // Shared for reading, writing and deleting: the zone server goes on with its databases.
+  const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    // A folder is refused as access denied.
+    cause = CauseOfWindowsError(GetLastError());
+    return nullptr;
+  }
+  LARGE_INTEGER length{};
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &length)) {
+    CloseHandle(handle);
+    cause = 5;
+    return nullptr;
+  }
+  return std::make_unique<WindowsDatFile>(handle, path, static_cast<uint64_t>(length.QuadPart));
+}
+
+bool SystemDialogFiles::CreateText(const std::string& path, TextFile& file, unsigned& cause) {
+  errno = 0;
+  if (file.Create(path)) return true;
+  cause = FileExceptionCause(errno);
+  return false;
+}
+
+bool EnterFolderOf(const std::string& path) {
+  const size_t separator = path.find_last_of("\\/:");
+  if (separator == std::string::npos) return true;
+  std::string folder = path.substr(0, separator + 1);
+  // "C:\" and "\" are folders themselves; "C:\stats\" is "C:\stats".
+  if (folder.size() > 1 && folder.back() != ':' && folder[folder.size() - 2] != ':')
+    folder.pop_back();
+  return SetCurrentDirectoryA(folder.c_str()) != 0;
+}
+
+}  // namespace zs::dialog
