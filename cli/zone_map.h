@@ -32,9 +32,8 @@ enum class ZoneNameUse { kNotAPath, kPath };
 
 // `directory` + the score ID's directory name (or its number) + the path separator. A missing
 // map file is created from the template (and not read in this call); when that fails the run
-// ends. So does
-// a name for a path that is not the name the map wrote: one the system would end at its NUL
-// byte, or one cut at the end of a line piece.
+// ends. So does a name for a path that is not the name the map wrote: one the system would end
+// at its NUL byte, or one cut at the end of a line piece.
 std::string LookUpZoneDirectory(const std::string& map_file, const std::string& directory,
                                 uint32_t score_id, ZoneNameUse use, RunReporter& reporter);
 
