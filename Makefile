@@ -2,12 +2,14 @@ BUILD ?= build
 BENCH_BUILD ?= build-bench
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+WINDOWS_BUILD ?= build-windows
 # Seconds each fuzz target runs: `make fuzz`, and the short run of `make check`.
 FUZZ_SECONDS ?= 600
 FUZZ_SMOKE_SECONDS ?= 10
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build check check-sanitize fuzz fuzz-build fuzz-smoke demo bench clean
+.PHONY: all deps build check check-sanitize check-windows windows fuzz fuzz-build fuzz-smoke demo bench \
+  clean
 
 all: build
 
@@ -22,6 +24,17 @@ check: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz-smoke
 	$(MAKE) check-sanitize
+	$(MAKE) check-windows
+
+# The Windows programs, cross-built with MinGW-w64.
+windows: deps
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The Windows programs and their tests under Wine, beside the Linux build they are compared with.
+check-windows: windows build
+	./scripts/check-windows $(WINDOWS_BUILD) $(BUILD)
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer. faketime is
 # preloaded into the programs the tests start, ahead of the sanitizer's runtime.
@@ -57,4 +70,4 @@ bench:
 	python3 bench/run_bench.py $(BENCH_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) demo
+	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) demo
