@@ -10,12 +10,14 @@
 namespace zs::dialog {
 namespace {
 
-// The cause of the file exception for a Win32 error, as the original platform maps it.
+// The cause of the file exception for a Win32 error: the cause of the errno value that the error
+// means, so that both builds explain a failure alike. A folder missing on the way is "file not
+// found", as ENOENT is.
 unsigned CauseOfWindowsError(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
-      return 2;
     case ERROR_PATH_NOT_FOUND:
+      return 2;
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_INVALID_DRIVE:

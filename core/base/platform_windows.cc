@@ -17,9 +17,10 @@ const char kPathSeparator = '\\';
 
 int ErrnoOfWindowsError(DWORD error) {
   switch (error) {
+    // A folder missing on the way is ENOENT, as on POSIX systems (and as the C runtime maps it).
     case ERROR_FILE_NOT_FOUND:
-      return ENOENT;
     case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_INVALID_DRIVE:
