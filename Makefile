@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 600
 FUZZ_SMOKE_SECONDS ?= 10
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build check check-sanitize check-windows windows fuzz fuzz-build fuzz-smoke demo bench \
+.PHONY: all deps build check check-sanitize check-windows windows dist-windows fuzz fuzz-build fuzz-smoke demo bench \
   clean
 
 all: build
@@ -31,6 +31,10 @@ windows: deps
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The zip for Windows users: the programs, the README and the manual pages as text, the templates.
+dist-windows: windows build
+	./scripts/dist-windows $(WINDOWS_BUILD) $(BUILD) dist
 
 # The Windows programs and their tests under Wine, beside the Linux build they are compared with.
 check-windows: windows build
@@ -70,4 +74,4 @@ bench:
 	python3 bench/run_bench.py $(BENCH_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) demo
+	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) demo dist
