@@ -1,8 +1,5 @@
 #include "core/base/platform.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -11,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
 
 namespace zs {
@@ -68,30 +66,29 @@ std::ptrdiff_t EntriesIn(const std::string& folder) {
 // A report takes its name only when complete: until then its name holds the old file, and a
 // link in its place is replaced rather than written through.
 TEST(CreateOutputFileTest, ReplacesTheNameOnlyWhenTheFileIsComplete) {
+  ZS_SKIP_UNLESS_POSIX("permission bits and symbolic links");
   TempDir dir;
   const std::string path = dir / "PilotStats3.html";
   WriteFile(path, "old page");
-  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  std::filesystem::permissions(path, std::filesystem::perms(0640));
   std::string temporary;
   std::FILE* file = CreateOutputFile(path, temporary);
   ASSERT_NE(file, nullptr);
   EXPECT_NE(temporary, path);
-  EXPECT_EQ(temporary.substr(0, dir.path().size() + 1), dir.path() + "/");
+  EXPECT_EQ(temporary.substr(0, dir.path().size() + 1), dir / "");
   EXPECT_TRUE(temporary.ends_with(".tmp")) << temporary;
   ASSERT_EQ(std::fwrite("new page", 1, 8, file), 8u);
   std::fclose(file);
   EXPECT_EQ(testing::ReadFile(path), "old page");
   ASSERT_TRUE(ReplaceWithFile(temporary, path));
   EXPECT_EQ(testing::ReadFile(path), "new page");
-  struct stat info;
-  ASSERT_EQ(stat(path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
   EXPECT_EQ(EntriesIn(dir.path()), 1);
 
   const std::string target = dir / "score.dat";
   WriteFile(target, "scores");
   const std::string link = dir / "Wins3.html";
-  ASSERT_EQ(symlink("score.dat", link.c_str()), 0);
+  ASSERT_TRUE(testing::MakeLink("score.dat", link));
   file = CreateOutputFile(link, temporary);
   ASSERT_NE(file, nullptr);
   ASSERT_EQ(std::fwrite("page", 1, 4, file), 4u);
@@ -99,22 +96,21 @@ TEST(CreateOutputFileTest, ReplacesTheNameOnlyWhenTheFileIsComplete) {
   ASSERT_TRUE(ReplaceWithFile(temporary, link));
   EXPECT_EQ(testing::ReadFile(target), "scores");
   EXPECT_EQ(testing::ReadFile(link), "page");
-  ASSERT_EQ(lstat(link.c_str(), &info), 0);
-  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(link)));
 }
 
 TEST(CreateOutputFileTest, RefusesWhatCannotBeWrittenAsAFileAndWritesDevicesInPlace) {
   TempDir dir;
-  ASSERT_EQ(mkdir((dir / "Wins3.html").c_str(), 0777), 0);
+  ASSERT_TRUE(testing::MakeFolder(dir / "Wins3.html"));
   std::string temporary;
   errno = 0;
   EXPECT_EQ(CreateOutputFile(dir / "Wins3.html", temporary), nullptr);
   EXPECT_EQ(errno, EISDIR);
-  EXPECT_EQ(CreateOutputFile(dir / "missing/Wins3.html", temporary), nullptr);
+  EXPECT_EQ(CreateOutputFile(dir / "missing" + kPathSeparator + "Wins3.html", temporary), nullptr);
   EXPECT_EQ(errno, ENOENT);
   EXPECT_EQ(EntriesIn(dir.path()), 1);
 
-  std::FILE* file = CreateOutputFile("/dev/null", temporary);
+  std::FILE* file = CreateOutputFile(testing::NullDevice(), temporary);
   ASSERT_NE(file, nullptr);
   EXPECT_TRUE(temporary.empty());
   std::fclose(file);
@@ -124,7 +120,7 @@ TEST(CreateOutputFileTest, RefusesWhatCannotBeWrittenAsAFileAndWritesDevicesInPl
   file = CreateOutputFile(late, temporary);
   ASSERT_NE(file, nullptr);
   std::fclose(file);
-  ASSERT_EQ(mkdir(late.c_str(), 0777), 0);
+  ASSERT_TRUE(testing::MakeFolder(late));
   EXPECT_FALSE(ReplaceWithFile(temporary, late));
   EXPECT_EQ(errno, EISDIR);
   EXPECT_TRUE(testing::IsDirectory(late));
@@ -140,7 +136,12 @@ TEST(CreateNewOutputFileTest, MakesAFileOnlyWhereNothingHasItsName) {
   errno = 0;
   EXPECT_EQ(CreateNewOutputFile(dir / "zoneinfo.txt"), nullptr);
   EXPECT_EQ(errno, EEXIST);
-  ASSERT_EQ(symlink("elsewhere.ini", (dir / "tallyhawk.ini").c_str()), 0);
+}
+
+TEST(CreateNewOutputFileTest, DoesNotFollowADanglingLink) {
+  ZS_SKIP_UNLESS_POSIX("symbolic links");
+  TempDir dir;
+  ASSERT_TRUE(testing::MakeLink("elsewhere.ini", dir / "tallyhawk.ini"));
   EXPECT_EQ(CreateNewOutputFile(dir / "tallyhawk.ini"), nullptr);
   EXPECT_FALSE(testing::FileExists(dir / "elsewhere.ini"));
 }

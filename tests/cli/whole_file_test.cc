@@ -42,7 +42,7 @@ TEST(WriteWholeFileTest, ReplacesTheFileWithCrLfLinesAndTellsWhatFailed) {
   // Only where nothing has the name, and never through a link.
   EXPECT_EQ(WriteWholeFile(path, "x\n", Creation::kOnlyNew), WholeFileResult::kNotCreated);
   EXPECT_EQ(ReadFile(path), "a\r\nb\r\n\r\nc");
-  ASSERT_EQ(symlink("target.txt", (dir / "link.txt").c_str()), 0);
+  ASSERT_TRUE(testing::MakeLink("target.txt", dir / "link.txt"));
   EXPECT_EQ(WriteWholeFile(dir / "link.txt", "x\n", Creation::kOnlyNew),
             WholeFileResult::kNotCreated);
   EXPECT_FALSE(FileExists(dir / "target.txt"));
