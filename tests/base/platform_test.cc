@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/scoped_state.h"
 #include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
 
@@ -107,7 +108,8 @@ TEST(CreateOutputFileTest, RefusesWhatCannotBeWrittenAsAFileAndWritesDevicesInPl
   EXPECT_EQ(CreateOutputFile(dir / "Wins3.html", temporary), nullptr);
   EXPECT_EQ(errno, EISDIR);
   EXPECT_EQ(CreateOutputFile(dir / "missing" + kPathSeparator + "Wins3.html", temporary), nullptr);
-  EXPECT_EQ(errno, ENOENT);
+  // Windows tells a missing folder on the way from a missing file.
+  EXPECT_EQ(errno, testing::OnPosixSystem() ? ENOENT : ENOTDIR);
   EXPECT_EQ(EntriesIn(dir.path()), 1);
 
   std::FILE* file = CreateOutputFile(testing::NullDevice(), temporary);
@@ -144,6 +146,42 @@ TEST(CreateNewOutputFileTest, DoesNotFollowADanglingLink) {
   ASSERT_TRUE(testing::MakeLink("elsewhere.ini", dir / "tallyhawk.ini"));
   EXPECT_EQ(CreateNewOutputFile(dir / "tallyhawk.ini"), nullptr);
   EXPECT_FALSE(testing::FileExists(dir / "elsewhere.ini"));
+}
+
+// Moments before 1970, and moments whose local time falls before it, have every field whole,
+// as the system's own years after 1970 have: never a negative hour or day. The moments are in
+// winter, where only the standard offset applies on every system.
+TEST(LocalTimeOfTest, MomentsBefore1970HaveWholeFields) {
+  const struct {
+    const char* zone;
+    int64_t seconds;
+    int year, month, day, hour, minute, second, weekday, day_of_year;
+  } cases[] = {
+      {"UTC0", -1, 1969, 12, 31, 23, 59, 59, 3, 364},
+      {"EST5EDT", -1, 1969, 12, 31, 18, 59, 59, 3, 364},
+      {"EST5EDT", 3600, 1969, 12, 31, 20, 0, 0, 3, 364},
+      {"CET-1CEST", -3601, 1969, 12, 31, 23, 59, 59, 3, 364},
+      {"CET-1CEST", -1, 1970, 1, 1, 0, 59, 59, 4, 0},
+      {"UTC0", -2208988800, 1900, 1, 1, 0, 0, 0, 1, 0},
+      {"EST5EDT", -2208988800, 1899, 12, 31, 19, 0, 0, 0, 364},
+      {"CET-1CEST", -2203891200, 1900, 3, 1, 1, 0, 0, 4, 59},
+      {"EST5EDT", -630720000, 1950, 1, 5, 19, 0, 0, 4, 4},
+  };
+  testing::ScopedTimeZone zone("UTC0");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.seconds));
+    zone.Set(c.zone);
+    std::tm local{};
+    ASSERT_TRUE(LocalTimeOf(c.seconds, local));
+    EXPECT_EQ(local.tm_year + 1900, c.year);
+    EXPECT_EQ(local.tm_mon + 1, c.month);
+    EXPECT_EQ(local.tm_mday, c.day);
+    EXPECT_EQ(local.tm_hour, c.hour);
+    EXPECT_EQ(local.tm_min, c.minute);
+    EXPECT_EQ(local.tm_sec, c.second);
+    EXPECT_EQ(local.tm_wday, c.weekday);
+    EXPECT_EQ(local.tm_yday, c.day_of_year);
+  }
 }
 
 }  // namespace

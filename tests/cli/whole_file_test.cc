@@ -9,6 +9,7 @@
 
 #include "tests/support/fakes.h"
 #include "tests/support/scoped_state.h"
+#include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
 
 namespace zs {
@@ -22,6 +23,7 @@ using testing::TempDir;
 using testing::WriteFile;
 
 TEST(WriteWholeFileTest, ReplacesTheFileWithCrLfLinesAndTellsWhatFailed) {
+  ZS_SKIP_UNLESS_POSIX("file size limits");
   TempDir dir;
   const std::string path = dir / "out.txt";
   WriteFile(path, "an older and longer content");
@@ -49,6 +51,7 @@ TEST(WriteWholeFileTest, ReplacesTheFileWithCrLfLinesAndTellsWhatFailed) {
 }
 
 TEST(WriteWholeFileOrEndRunTest, EachFailureEndsTheRunWithItsMessage) {
+  ZS_SKIP_UNLESS_POSIX("file size limits");
   TempDir dir;
   const struct {
     std::string path;

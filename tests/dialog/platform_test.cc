@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "core/base/platform.h"
 #include "core/base/text_file.h"
 #include "tests/support/scoped_state.h"
 #include "tests/support/system.h"
@@ -75,28 +77,32 @@ TEST_F(SystemDialogFilesTest, AReadThatFailsTellsItsCause) {
   EXPECT_EQ(file->ReadFailure(), 10u);
 }
 
+// A folder or a device is access denied on every system, as opening a folder as a file is on
+// Windows; FIFOs, sockets and links are for the systems that have them.
 TEST_F(SystemDialogFilesTest, OnlyRegularFilesOpenForReading) {
-  ZS_SKIP_UNLESS_POSIX("FIFOs and sockets");
   WriteFile(dir / "data.dat", "x");
   std::filesystem::create_directory(dir / "folder");
-  // Nobody writes to the FIFO: an open that waits for a writer would hang here.
-  ASSERT_TRUE(testing::MakeFifo(dir / "fifo"));
-  std::filesystem::create_symlink("loop", dir / "loop");
-  ASSERT_TRUE(testing::MakeSocket(dir / "socket"));
-  const struct {
+  struct Case {
     const char* name;
     std::string path;
     unsigned cause;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"missing file", dir / "missing.dat", 2},
       {"folder", dir / "folder", 5},
-      {"FIFO", dir / "fifo", 5},
-      {"device", "/dev/null", 5},
-      {"socket", dir / "socket", 5},  // which open() itself refuses
-      {"path through a regular file", dir / "data.dat/inner.dat", 3},
-      {"link to itself", dir / "loop", 3},
+      {"device", testing::NullDevice(), 5},
+      {"path through a regular file", dir / "data.dat" + kPathSeparator + "inner.dat", 3},
       {"name too long", dir / std::string(300, 'n'), 3},
   };
+  if (testing::OnPosixSystem()) {
+    // Nobody writes to the FIFO: an open that waits for a writer would hang here.
+    ASSERT_TRUE(testing::MakeFifo(dir / "fifo"));
+    std::filesystem::create_symlink("loop", dir / "loop");
+    ASSERT_TRUE(testing::MakeSocket(dir / "socket"));
+    cases.push_back({"FIFO", dir / "fifo", 5});
+    cases.push_back({"socket", dir / "socket", 5});  // which open() itself refuses
+    cases.push_back({"link to itself", dir / "loop", 3});
+  }
   for (const auto& c : cases) {
     unsigned cause = 0;
     EXPECT_EQ(files.OpenForReading(c.path, cause), nullptr) << c.name;

@@ -33,6 +33,26 @@ bool MakeSocket(const std::string& path);
 // system without them).
 bool MakeFullDevice(const std::string& path);
 
+// Keeps a file open while it lives, as another program would: a zone server writing its database
+// and sharing it with every reader (`share` true), or a program that shares it with none.
+// Sharing is for Windows to enforce; a POSIX system lets every open through.
+class HeldFile {
+ public:
+  HeldFile(const std::string& path, bool share);
+  ~HeldFile();
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+
+  bool is_open() const { return handle_ != -1; }
+
+ private:
+  long long handle_ = -1;
+};
+
+// Marks a file read-only: the read-only attribute on Windows, no write permission bits
+// elsewhere. False when that fails.
+bool MakeReadOnly(const std::string& path);
+
 }  // namespace zs::testing
 
 // Skips the test where the system lacks `fixture`, which only a POSIX system has.

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -44,5 +45,13 @@ bool MakeFullDevice(const std::string& path) {
   return stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode) &&
          mknod(path.c_str(), S_IFCHR | 0666, full.st_rdev) == 0;
 }
+
+HeldFile::HeldFile(const std::string& path, bool) : handle_(open(path.c_str(), O_RDWR)) {}
+
+HeldFile::~HeldFile() {
+  if (handle_ != -1) close(static_cast<int>(handle_));
+}
+
+bool MakeReadOnly(const std::string& path) { return chmod(path.c_str(), 0444) == 0; }
 
 }  // namespace zs::testing

@@ -35,4 +35,22 @@ bool MakeSocket(const std::string&) { return false; }
 
 bool MakeFullDevice(const std::string&) { return false; }
 
+HeldFile::HeldFile(const std::string& path, bool share) {
+  const HANDLE handle = CreateFileA(
+      path.c_str(), GENERIC_READ | GENERIC_WRITE,
+      share ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : 0, nullptr, OPEN_EXISTING,
+      FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) handle_ = reinterpret_cast<intptr_t>(handle);
+}
+
+HeldFile::~HeldFile() {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+bool MakeReadOnly(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         SetFileAttributesA(path.c_str(), attributes | FILE_ATTRIBUTE_READONLY);
+}
+
 }  // namespace zs::testing
