@@ -184,73 +184,6 @@ TEST(HostileFilesTest, LogNamingAnInputIsNeverWritten) {
   }
 }
 
-// A database that another program holds open: a zone server that writes it and shares it with
-// every reader is read; one that shares it with nobody makes it a file that cannot be opened,
-// without a wait. Both programs alike.
-TEST(HostileFilesTest, DatabaseHeldOpenByAnotherProgramIsReadOnlyWhenShared) {
-  const struct {
-    bool share;
-    int status;
-    std::string console;
-    std::string dialog;
-  } cases[] = {
-      {true, 0, "Read 1 scores\n", "Rankmere: Writing "},
-      {false, 1, "ERROR: Failed to open score database, exiting\n",
-       "message\twarning\tError\tCan't open file score.dat, error = 11\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.share ? "shared" : "not shared");
-    // A POSIX system has no open that shares with nobody.
-    if (!c.share && testing::OnPosixSystem()) continue;
-    TempDir dir;
-    WriteZone(dir, kEveryForm);
-    const std::string scores = ReadFile(dir / "score.dat");
-    testing::HeldFile server(dir / "score.dat", c.share);
-    ASSERT_TRUE(server.is_open());
-    const testing::ProgramResult run = Tallyhawk(dir, {});
-    EXPECT_FALSE(run.timed_out);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_TRUE(Contains(run.output, c.console)) << run.output;
-    testing::ProgramRun dialog;
-    dialog.program = testing::RankmereRunPath();
-    dialog.args = {"ScoreID=3", "Text=1"};
-    dialog.directory = dir.path();
-    dialog.frozen_time = kTime;
-    dialog.timeout_seconds = 20;
-    const testing::ProgramResult shown = testing::RunProgram(dialog);
-    EXPECT_FALSE(shown.timed_out);
-    EXPECT_EQ(shown.status, 0);
-    EXPECT_TRUE(Contains(shown.output, c.dialog)) << shown.output;
-    EXPECT_EQ(ReadFile(dir / "score.dat"), scores);
-  }
-}
-
-// A report marked read-only is no file the run may replace: both programs say so, and the file
-// stays as it was. (A POSIX system lets a rename replace a file whatever its permission bits.)
-TEST(HostileFilesTest, ReadOnlyReportIsNotReplaced) {
-  if (testing::OnPosixSystem()) GTEST_SKIP() << "Windows only: the read-only attribute";
-  for (bool dialog : {false, true}) {
-    SCOPED_TRACE(dialog ? "rankmere-run" : "tallyhawk");
-    TempDir dir;
-    WriteZone(dir, kEveryForm);
-    const std::string report = dialog ? "Wins.html" : "Wins3.html";
-    WriteFile(dir / report, "kept");
-    ASSERT_TRUE(testing::MakeReadOnly(dir / report));
-    testing::ProgramRun run;
-    run.program = dialog ? testing::RankmereRunPath() : testing::TallyhawkPath();
-    if (dialog) run.args = {"ScoreID=3", "HTML=1"};
-    run.directory = dir.path();
-    run.frozen_time = kTime;
-    run.timeout_seconds = 20;
-    const testing::ProgramResult result = testing::RunProgram(run);
-    EXPECT_EQ(result.status, dialog ? 0 : 1);
-    EXPECT_TRUE(Contains(result.output, dialog ? "Unable to open output file Wins.html."
-                                               : "ERROR: Unable to open file"))
-        << result.output;
-    EXPECT_EQ(ReadFile(dir / report), "kept");
-  }
-}
-
 TEST(HostileFilesTest, LogNamingAMissingZoneMapLeavesTheMapToItsTemplate) {
   TempDir dir;
   WriteZone(dir);
@@ -450,6 +383,73 @@ std::vector<std::pair<uint32_t, std::string>> HostileNames() {
 }
 
 const std::string kEveryForm = "[Output]\nText=1\nHTML=1\nHTMLGroup=1\n[User]\nDoWins=1\n";
+
+// A database that another program holds open: a zone server that writes it and shares it with
+// every reader is read; one that shares it with nobody makes it a file that cannot be opened,
+// without a wait. Both programs alike.
+TEST(HostileFilesTest, DatabaseHeldOpenByAnotherProgramIsReadOnlyWhenShared) {
+  const struct {
+    bool share;
+    int status;
+    std::string console;
+    std::string dialog;
+  } cases[] = {
+      {true, 0, "Read 1 scores\n", "Rankmere: Writing "},
+      {false, 1, "ERROR: Failed to open score database, exiting\n",
+       "message\twarning\tError\tCan't open file score.dat, error = 11\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.share ? "shared" : "not shared");
+    // A POSIX system has no open that shares with nobody.
+    if (!c.share && testing::OnPosixSystem()) continue;
+    TempDir dir;
+    WriteZone(dir, kEveryForm);
+    const std::string scores = ReadFile(dir / "score.dat");
+    testing::HeldFile server(dir / "score.dat", c.share);
+    ASSERT_TRUE(server.is_open());
+    const testing::ProgramResult run = Tallyhawk(dir, {});
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_TRUE(Contains(run.output, c.console)) << run.output;
+    testing::ProgramRun dialog;
+    dialog.program = testing::RankmereRunPath();
+    dialog.args = {"ScoreID=3", "Text=1"};
+    dialog.directory = dir.path();
+    dialog.frozen_time = kTime;
+    dialog.timeout_seconds = 20;
+    const testing::ProgramResult shown = testing::RunProgram(dialog);
+    EXPECT_FALSE(shown.timed_out);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_TRUE(Contains(shown.output, c.dialog)) << shown.output;
+    EXPECT_EQ(ReadFile(dir / "score.dat"), scores);
+  }
+}
+
+// A report marked read-only is no file the run may replace: both programs say so, and the file
+// stays as it was. (A POSIX system lets a rename replace a file whatever its permission bits.)
+TEST(HostileFilesTest, ReadOnlyReportIsNotReplaced) {
+  if (testing::OnPosixSystem()) GTEST_SKIP() << "Windows only: the read-only attribute";
+  for (bool dialog : {false, true}) {
+    SCOPED_TRACE(dialog ? "rankmere-run" : "tallyhawk");
+    TempDir dir;
+    WriteZone(dir, kEveryForm);
+    const std::string report = dialog ? "Wins.html" : "Wins3.html";
+    WriteFile(dir / report, "kept");
+    ASSERT_TRUE(testing::MakeReadOnly(dir / report));
+    testing::ProgramRun run;
+    run.program = dialog ? testing::RankmereRunPath() : testing::TallyhawkPath();
+    if (dialog) run.args = {"ScoreID=3", "HTML=1"};
+    run.directory = dir.path();
+    run.frozen_time = kTime;
+    run.timeout_seconds = 20;
+    const testing::ProgramResult result = testing::RunProgram(run);
+    EXPECT_EQ(result.status, dialog ? 0 : 1);
+    EXPECT_TRUE(Contains(result.output, dialog ? "Unable to open output file Wins.html."
+                                               : "ERROR: Unable to open file"))
+        << result.output;
+    EXPECT_EQ(ReadFile(dir / report), "kept");
+  }
+}
 
 // Every list of every form on, and no usage figure that depends on the clock.
 std::string BusySettings(uint32_t top_x) {
