@@ -1,8 +1,5 @@
 #include "core/base/platform.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -11,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/scoped_state.h"
+#include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
 
 namespace zs {
@@ -68,30 +67,29 @@ std::ptrdiff_t EntriesIn(const std::string& folder) {
 // A report takes its name only when complete: until then its name holds the old file, and a
 // link in its place is replaced rather than written through.
 TEST(CreateOutputFileTest, ReplacesTheNameOnlyWhenTheFileIsComplete) {
+  ZS_SKIP_UNLESS_POSIX("permission bits and symbolic links");
   TempDir dir;
   const std::string path = dir / "PilotStats3.html";
   WriteFile(path, "old page");
-  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  std::filesystem::permissions(path, std::filesystem::perms(0640));
   std::string temporary;
   std::FILE* file = CreateOutputFile(path, temporary);
   ASSERT_NE(file, nullptr);
   EXPECT_NE(temporary, path);
-  EXPECT_EQ(temporary.substr(0, dir.path().size() + 1), dir.path() + "/");
+  EXPECT_EQ(temporary.substr(0, dir.path().size() + 1), dir / "");
   EXPECT_TRUE(temporary.ends_with(".tmp")) << temporary;
   ASSERT_EQ(std::fwrite("new page", 1, 8, file), 8u);
   std::fclose(file);
   EXPECT_EQ(testing::ReadFile(path), "old page");
   ASSERT_TRUE(ReplaceWithFile(temporary, path));
   EXPECT_EQ(testing::ReadFile(path), "new page");
-  struct stat info;
-  ASSERT_EQ(stat(path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
   EXPECT_EQ(EntriesIn(dir.path()), 1);
 
   const std::string target = dir / "score.dat";
   WriteFile(target, "scores");
   const std::string link = dir / "Wins3.html";
-  ASSERT_EQ(symlink("score.dat", link.c_str()), 0);
+  ASSERT_TRUE(testing::MakeLink("score.dat", link));
   file = CreateOutputFile(link, temporary);
   ASSERT_NE(file, nullptr);
   ASSERT_EQ(std::fwrite("page", 1, 4, file), 4u);
@@ -99,22 +97,22 @@ TEST(CreateOutputFileTest, ReplacesTheNameOnlyWhenTheFileIsComplete) {
   ASSERT_TRUE(ReplaceWithFile(temporary, link));
   EXPECT_EQ(testing::ReadFile(target), "scores");
   EXPECT_EQ(testing::ReadFile(link), "page");
-  ASSERT_EQ(lstat(link.c_str(), &info), 0);
-  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(link)));
 }
 
 TEST(CreateOutputFileTest, RefusesWhatCannotBeWrittenAsAFileAndWritesDevicesInPlace) {
   TempDir dir;
-  ASSERT_EQ(mkdir((dir / "Wins3.html").c_str(), 0777), 0);
+  ASSERT_TRUE(testing::MakeFolder(dir / "Wins3.html"));
   std::string temporary;
   errno = 0;
   EXPECT_EQ(CreateOutputFile(dir / "Wins3.html", temporary), nullptr);
   EXPECT_EQ(errno, EISDIR);
-  EXPECT_EQ(CreateOutputFile(dir / "missing/Wins3.html", temporary), nullptr);
-  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(CreateOutputFile(dir / "missing" + kPathSeparator + "Wins3.html", temporary), nullptr);
+  // Windows tells a missing folder on the way from a missing file.
+  EXPECT_EQ(errno, testing::OnPosixSystem() ? ENOENT : ENOTDIR);
   EXPECT_EQ(EntriesIn(dir.path()), 1);
 
-  std::FILE* file = CreateOutputFile("/dev/null", temporary);
+  std::FILE* file = CreateOutputFile(testing::NullDevice(), temporary);
   ASSERT_NE(file, nullptr);
   EXPECT_TRUE(temporary.empty());
   std::fclose(file);
@@ -124,7 +122,7 @@ TEST(CreateOutputFileTest, RefusesWhatCannotBeWrittenAsAFileAndWritesDevicesInPl
   file = CreateOutputFile(late, temporary);
   ASSERT_NE(file, nullptr);
   std::fclose(file);
-  ASSERT_EQ(mkdir(late.c_str(), 0777), 0);
+  ASSERT_TRUE(testing::MakeFolder(late));
   EXPECT_FALSE(ReplaceWithFile(temporary, late));
   EXPECT_EQ(errno, EISDIR);
   EXPECT_TRUE(testing::IsDirectory(late));
@@ -140,9 +138,50 @@ TEST(CreateNewOutputFileTest, MakesAFileOnlyWhereNothingHasItsName) {
   errno = 0;
   EXPECT_EQ(CreateNewOutputFile(dir / "zoneinfo.txt"), nullptr);
   EXPECT_EQ(errno, EEXIST);
-  ASSERT_EQ(symlink("elsewhere.ini", (dir / "tallyhawk.ini").c_str()), 0);
+}
+
+TEST(CreateNewOutputFileTest, DoesNotFollowADanglingLink) {
+  ZS_SKIP_UNLESS_POSIX("symbolic links");
+  TempDir dir;
+  ASSERT_TRUE(testing::MakeLink("elsewhere.ini", dir / "tallyhawk.ini"));
   EXPECT_EQ(CreateNewOutputFile(dir / "tallyhawk.ini"), nullptr);
   EXPECT_FALSE(testing::FileExists(dir / "elsewhere.ini"));
+}
+
+// Moments before 1970, and moments whose local time falls before it, have every field whole,
+// as the system's own years after 1970 have: never a negative hour or day. The moments are in
+// winter, where only the standard offset applies on every system.
+TEST(LocalTimeOfTest, MomentsBefore1970HaveWholeFields) {
+  const struct {
+    const char* zone;
+    int64_t seconds;
+    int year, month, day, hour, minute, second, weekday, day_of_year;
+  } cases[] = {
+      {"UTC0", -1, 1969, 12, 31, 23, 59, 59, 3, 364},
+      {"EST5EDT", -1, 1969, 12, 31, 18, 59, 59, 3, 364},
+      {"EST5EDT", 3600, 1969, 12, 31, 20, 0, 0, 3, 364},
+      {"CET-1CEST", -3601, 1969, 12, 31, 23, 59, 59, 3, 364},
+      {"CET-1CEST", -1, 1970, 1, 1, 0, 59, 59, 4, 0},
+      {"UTC0", -2208988800, 1900, 1, 1, 0, 0, 0, 1, 0},
+      {"EST5EDT", -2208988800, 1899, 12, 31, 19, 0, 0, 0, 364},
+      {"CET-1CEST", -2203891200, 1900, 3, 1, 1, 0, 0, 4, 59},
+      {"EST5EDT", -630720000, 1950, 1, 5, 19, 0, 0, 4, 4},
+  };
+  testing::ScopedTimeZone zone("UTC0");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.seconds));
+    zone.Set(c.zone);
+    std::tm local{};
+    ASSERT_TRUE(LocalTimeOf(c.seconds, local));
+    EXPECT_EQ(local.tm_year + 1900, c.year);
+    EXPECT_EQ(local.tm_mon + 1, c.month);
+    EXPECT_EQ(local.tm_mday, c.day);
+    EXPECT_EQ(local.tm_hour, c.hour);
+    EXPECT_EQ(local.tm_min, c.minute);
+    EXPECT_EQ(local.tm_sec, c.second);
+    EXPECT_EQ(local.tm_wday, c.weekday);
+    EXPECT_EQ(local.tm_yday, c.day_of_year);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/scoped_state.h"
+#include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
 
 namespace zs {
@@ -52,6 +53,7 @@ TEST(TextFileTest, ReplacesWhatAnEarlierFileHeldWithCrLfLines) {
 // Until a report is complete its name keeps last run's file, and a report given up on, or one
 // whose text does not fit, leaves that file and nothing else behind.
 TEST(TextFileTest, TheOldFileStaysUntilTheNewOneIsComplete) {
+  ZS_SKIP_UNLESS_POSIX("file size limits");
   enum class End { kClose, kDiscard, kDestroy, kDiskFull };
   for (End end : {End::kClose, End::kDiscard, End::kDestroy, End::kDiskFull}) {
     SCOPED_TRACE(static_cast<int>(end));
@@ -89,6 +91,7 @@ TEST(TextFileTest, TheOldFileStaysUntilTheNewOneIsComplete) {
 
 // A template is written where nothing had its name, and one that fails is not left half made.
 TEST(TextFileTest, ANewFileIsMadeOnlyWhereNoneIsAndRemovedWhenItFails) {
+  ZS_SKIP_UNLESS_POSIX("file size limits");
   TempDir dir;
   const std::string path = dir / "tallyhawk.ini";
   WriteFile(path, "mine");

@@ -1,9 +1,8 @@
 // Whole runs of tallyhawk against files that are not what a zone holds: devices and FIFOs where
 // inputs belong, a log that names an input, files it may not read, too little memory, a console
 // that goes away. Each run must end with the stated outcome, in time, and leave its inputs alone.
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -22,6 +21,7 @@
 
 #include "core/db/records.h"
 #include "tests/support/program.h"
+#include "tests/support/system.h"
 #include "tests/support/tallyhawk_texts.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text.h"
@@ -74,9 +74,10 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-void MakeFifo(const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }
+void MakeFifo(const std::string& path) { ASSERT_TRUE(testing::MakeFifo(path)); }
 
 TEST(HostileFilesTest, InputsThatAreNotRegularFilesAreRefusedWithoutWaiting) {
+  ZS_SKIP_UNLESS_POSIX("FIFOs and /dev/zero");
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -122,6 +123,7 @@ TEST(HostileFilesTest, InputsThatAreNotRegularFilesAreRefusedWithoutWaiting) {
 }
 
 TEST(HostileFilesTest, ReadErrorEndsTheRunInsteadOfEndingTheDatabase) {
+  ZS_SKIP_UNLESS_POSIX("/proc");
   // A regular file whose reading fails: the first bytes of a process's memory are not mapped.
   for (const char* key : {"DatUser", "DatSquad", "DatScore"}) {
     SCOPED_TRACE(key);
@@ -140,6 +142,7 @@ TEST(HostileFilesTest, ReadErrorEndsTheRunInsteadOfEndingTheDatabase) {
 }
 
 TEST(HostileFilesTest, ErrorFileThatIsAFifoWithoutAReaderIsReportedUnwritten) {
+  ZS_SKIP_UNLESS_POSIX("FIFOs");
   TempDir dir;
   WriteZone(dir);
   unlink((dir / "user.dat").c_str());
@@ -191,6 +194,7 @@ TEST(HostileFilesTest, LogNamingAMissingZoneMapLeavesTheMapToItsTemplate) {
 }
 
 TEST(HostileFilesTest, UnreadableSettingsAndZoneMapEndTheRunAndStayAsTheyAre) {
+  ZS_SKIP_UNLESS_POSIX("permission bits and other users");
   if (!testing::CanRunAsOrdinaryUser()) GTEST_SKIP() << "no ordinary user to run as";
   struct Case {
     std::string file;
@@ -235,6 +239,7 @@ TEST(HostileFilesTest, ZoneMapEntryWithAnEmptyNameIsNoEntry) {
 }
 
 TEST(HostileFilesTest, MemoryThatRunsOutEndsTheRunWithAnError) {
+  ZS_SKIP_UNLESS_POSIX("address space limits");
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #endif
@@ -242,10 +247,8 @@ TEST(HostileFilesTest, MemoryThatRunsOutEndsTheRunWithAnError) {
   WriteZone(dir);
   // A user database of 1 GiB of zeros (a hole, so it costs no disk): far more records than
   // 256 MiB of address space holds.
-  const int fd = open((dir / "user.dat").c_str(), O_WRONLY | O_TRUNC);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(ftruncate(fd, off_t{1} << 30), 0);
-  close(fd);
+  std::filesystem::resize_file(dir / "user.dat", 0);
+  std::filesystem::resize_file(dir / "user.dat", uintmax_t{1} << 30);
   testing::ProgramRun run;
   run.program = testing::TallyhawkPath();
   run.directory = dir.path();
@@ -267,17 +270,16 @@ TEST(HostileFilesTest, MemoryThatRunsOutEndsTheRunWithAnError) {
 }
 
 TEST(HostileFilesTest, SparseScoreFileOver4GiBIsCountedWholeBeforeMemoryRunsOut) {
+  ZS_SKIP_UNLESS_POSIX("address space limits");
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #endif
   TempDir dir;
   WriteZone(dir);
   // 4.5 GiB of zeros (a hole): more records than 32 bits of bytes hold, all numbered 0.
-  constexpr off_t kBytes = off_t{9} << 29;
-  const int fd = open((dir / "score.dat").c_str(), O_WRONLY | O_TRUNC);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(ftruncate(fd, kBytes), 0);
-  close(fd);
+  constexpr uintmax_t kBytes = uintmax_t{9} << 29;
+  std::filesystem::resize_file(dir / "score.dat", 0);
+  std::filesystem::resize_file(dir / "score.dat", kBytes);
   // With 1 GiB the record numbers kept while counting fit; with 512 MiB they do not.
   for (const size_t limit : {size_t{1} << 30, size_t{1} << 29}) {
     SCOPED_TRACE(limit);
@@ -296,6 +298,7 @@ TEST(HostileFilesTest, SparseScoreFileOver4GiBIsCountedWholeBeforeMemoryRunsOut)
 }
 
 TEST(HostileFilesTest, ConsoleThatGoesAwayNeitherStopsTheRunNorMixesIntoTheLog) {
+  ZS_SKIP_UNLESS_POSIX("closed pipes and /dev/full");
   TempDir piped;
   WriteZone(piped);
   const testing::ProgramResult normal = Tallyhawk(piped, {});
@@ -313,6 +316,7 @@ TEST(HostileFilesTest, ConsoleThatGoesAwayNeitherStopsTheRunNorMixesIntoTheLog) 
 }
 
 TEST(HostileFilesTest, HelpAndVersionThatCannotBeWrittenFail) {
+  ZS_SKIP_UNLESS_POSIX("closed pipes and /dev/full");
   TempDir dir;
   for (const char* request : {"--help", "--version"}) {
     for (OutputTo output : {OutputTo::kClosedPipe, OutputTo::kFullDevice}) {
@@ -379,6 +383,73 @@ std::vector<std::pair<uint32_t, std::string>> HostileNames() {
 }
 
 const std::string kEveryForm = "[Output]\nText=1\nHTML=1\nHTMLGroup=1\n[User]\nDoWins=1\n";
+
+// A database that another program holds open: a zone server that writes it and shares it with
+// every reader is read; one that shares it with nobody makes it a file that cannot be opened,
+// without a wait. Both programs alike.
+TEST(HostileFilesTest, DatabaseHeldOpenByAnotherProgramIsReadOnlyWhenShared) {
+  const struct {
+    bool share;
+    int status;
+    std::string console;
+    std::string dialog;
+  } cases[] = {
+      {true, 0, "Read 1 scores\n", "Rankmere: Writing "},
+      {false, 1, "ERROR: Failed to open score database, exiting\n",
+       "message\twarning\tError\tCan't open file score.dat, error = 11\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.share ? "shared" : "not shared");
+    // A POSIX system has no open that shares with nobody.
+    if (!c.share && testing::OnPosixSystem()) continue;
+    TempDir dir;
+    WriteZone(dir, kEveryForm);
+    const std::string scores = ReadFile(dir / "score.dat");
+    testing::HeldFile server(dir / "score.dat", c.share);
+    ASSERT_TRUE(server.is_open());
+    const testing::ProgramResult run = Tallyhawk(dir, {});
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_TRUE(Contains(run.output, c.console)) << run.output;
+    testing::ProgramRun dialog;
+    dialog.program = testing::RankmereRunPath();
+    dialog.args = {"ScoreID=3", "Text=1"};
+    dialog.directory = dir.path();
+    dialog.frozen_time = kTime;
+    dialog.timeout_seconds = 20;
+    const testing::ProgramResult shown = testing::RunProgram(dialog);
+    EXPECT_FALSE(shown.timed_out);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_TRUE(Contains(shown.output, c.dialog)) << shown.output;
+    EXPECT_EQ(ReadFile(dir / "score.dat"), scores);
+  }
+}
+
+// A report marked read-only is no file the run may replace: both programs say so, and the file
+// stays as it was. (A POSIX system lets a rename replace a file whatever its permission bits.)
+TEST(HostileFilesTest, ReadOnlyReportIsNotReplaced) {
+  if (testing::OnPosixSystem()) GTEST_SKIP() << "Windows only: the read-only attribute";
+  for (bool dialog : {false, true}) {
+    SCOPED_TRACE(dialog ? "rankmere-run" : "tallyhawk");
+    TempDir dir;
+    WriteZone(dir, kEveryForm);
+    const std::string report = dialog ? "Wins.html" : "Wins3.html";
+    WriteFile(dir / report, "kept");
+    ASSERT_TRUE(testing::MakeReadOnly(dir / report));
+    testing::ProgramRun run;
+    run.program = dialog ? testing::RankmereRunPath() : testing::TallyhawkPath();
+    if (dialog) run.args = {"ScoreID=3", "HTML=1"};
+    run.directory = dir.path();
+    run.frozen_time = kTime;
+    run.timeout_seconds = 20;
+    const testing::ProgramResult result = testing::RunProgram(run);
+    EXPECT_EQ(result.status, dialog ? 0 : 1);
+    EXPECT_TRUE(Contains(result.output, dialog ? "Unable to open output file Wins.html."
+                                               : "ERROR: Unable to open file"))
+        << result.output;
+    EXPECT_EQ(ReadFile(dir / report), "kept");
+  }
+}
 
 // Every list of every form on, and no usage figure that depends on the clock.
 std::string BusySettings(uint32_t top_x) {
@@ -463,7 +534,7 @@ void ExpectEachReportFromOneRun(const std::map<std::string, std::string>& found,
 // settings, the dialog program from `top_x`. The runs are on the real clock: a run that is
 // stopped cannot be under faketime, and its time must compare with the others'.
 testing::ProgramResult RunIn(const TempDir& dir, int stop_after_milliseconds = 0,
-                             int stop_signal = SIGKILL, bool dialog = false, uint32_t top_x = 0) {
+                             int stop_signal = testing::kKillSignal, bool dialog = false, uint32_t top_x = 0) {
   testing::ProgramRun run;
   run.program = dialog ? testing::RankmereRunPath() : testing::TallyhawkPath();
   if (dialog)
@@ -486,6 +557,7 @@ std::map<std::string, std::string> ReportsOfARun(uint32_t top_x) {
 // A run that is stopped part-way, over the reports of a run with a longer top list, leaves each
 // report as it was or as the new run wrote it whole.
 TEST(HostileRunsTest, AStoppedRunLeavesEachReportOldOrNewAndWhole) {
+  ZS_SKIP_UNLESS_POSIX("signals");
   for (bool dialog : {false, true}) {
     SCOPED_TRACE(dialog ? "rankmere-run" : "tallyhawk");
     TempDir old_dir;
@@ -510,7 +582,8 @@ TEST(HostileRunsTest, AStoppedRunLeavesEachReportOldOrNewAndWhole) {
     const struct {
       int percent;  // of the fastest whole run's time
       int signal;
-    } stops[] = {{5, SIGKILL}, {15, SIGTERM}, {30, SIGKILL}, {45, SIGINT}, {60, SIGKILL}};
+    } stops[] = {{5, testing::kKillSignal}, {15, SIGTERM}, {30, testing::kKillSignal}, {45, SIGINT},
+                 {60, testing::kKillSignal}};
     int stopped = 0;
     for (const auto& stop : stops) {
       SCOPED_TRACE(stop.percent);
@@ -535,7 +608,7 @@ TEST(HostileRunsTest, AFailingRunLeavesNoTemporaryFile) {
   WriteBusyZone(dir, 50);
   for (const auto& [name, bytes] : old_reports) WriteFile(dir / name, bytes);
   unlink((dir / "Rating7.txt").c_str());
-  ASSERT_EQ(mkdir((dir / "Rating7.txt").c_str(), 0777), 0);
+  ASSERT_TRUE(testing::MakeFolder(dir / "Rating7.txt"));
   EXPECT_EQ(RunIn(dir).status, 1);
   const std::map<std::string, std::string> left = Reports(dir);
   for (const auto& [name, bytes] : left) EXPECT_FALSE(IsTemporary(name)) << name;
@@ -568,14 +641,15 @@ TEST(HostileRunsTest, TwoRunsAtOnceInOneFolderLeaveNoReportMixed) {
 // Links planted in the folder are replaced by what the run writes, never written through; the
 // log is not opened through one; the error file is never written over an input.
 TEST(HostileRunsTest, PlantedLinksAreNeverWrittenThrough) {
+  ZS_SKIP_UNLESS_POSIX("symbolic links");
   TempDir dir;
   WriteZone(dir, kEveryForm);
   TempDir elsewhere;
   WriteFile(elsewhere / "page.html", "someone else's page");
   WriteFile(elsewhere / "log.txt", "someone else's log");
-  ASSERT_EQ(symlink("score.dat", (dir / "Wins3.html").c_str()), 0);
-  ASSERT_EQ(symlink((elsewhere / "page.html").c_str(), (dir / "Wins3.txt").c_str()), 0);
-  ASSERT_EQ(symlink((elsewhere / "log.txt").c_str(), (dir / "tallyhawk.log").c_str()), 0);
+  ASSERT_TRUE(testing::MakeLink("score.dat", dir / "Wins3.html"));
+  ASSERT_TRUE(testing::MakeLink(elsewhere / "page.html", dir / "Wins3.txt"));
+  ASSERT_TRUE(testing::MakeLink(elsewhere / "log.txt", dir / "tallyhawk.log"));
   const std::string scores = ReadFile(dir / "score.dat");
 
   const testing::ProgramResult run = Tallyhawk(dir, {});
@@ -586,15 +660,13 @@ TEST(HostileRunsTest, PlantedLinksAreNeverWrittenThrough) {
   EXPECT_EQ(ReadFile(dir / "score.dat"), scores);
   EXPECT_EQ(ReadFile(elsewhere / "page.html"), "someone else's page");
   EXPECT_EQ(ReadFile(elsewhere / "log.txt"), "someone else's log");
-  struct stat info;
-  ASSERT_EQ(lstat((dir / "Wins3.html").c_str(), &info), 0);
-  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir / "Wins3.html")));
   EXPECT_TRUE(ReadFile(dir / "Wins3.html").starts_with("<HTML>"));
   // The next run reads the scores it always read.
   EXPECT_TRUE(Contains(Tallyhawk(dir, {}).output, "Read 1 scores\n"));
 
   // The error file is a link to elsewhere: replaced, not written through.
-  ASSERT_EQ(symlink((elsewhere / "page.html").c_str(), (dir / "tallyhawk.err").c_str()), 0);
+  ASSERT_TRUE(testing::MakeLink(elsewhere / "page.html", dir / "tallyhawk.err"));
   WriteFile(dir / "tallyhawk.ini", kEveryForm + "[General]\nDatUser=nobody.dat\n");
   EXPECT_TRUE(Contains(Tallyhawk(dir, {}).output, "(Logged to error file)\n"));
   EXPECT_EQ(ReadFile(elsewhere / "page.html"), "someone else's page");
@@ -634,7 +706,8 @@ TEST(HostileRunsTest, ErrorFileNamingAnInputIsNeverWritten) {
 // Where no second thread can be had, the lists are gathered on the run's own thread: the same
 // reports, and no abort.
 TEST(HostileRunsTest, ARunThatCannotStartItsSecondThreadWritesTheSameReports) {
-  if (geteuid() != 0) GTEST_SKIP() << "a process limit of its own needs root";
+  ZS_SKIP_UNLESS_POSIX("process limits");
+  if (!testing::RunsAsRoot()) GTEST_SKIP() << "a process limit of its own needs root";
   TempDir free_dir;
   WriteBusyZone(free_dir, 50);
   testing::ProgramRun run;
@@ -722,18 +795,9 @@ std::vector<ZoneCase> ZoneCases() {
       {"a report that is a folder",
        [](const TempDir& dir) {
          for (const char* name : {"Wins3.html", "Wins.html"})
-           ASSERT_EQ(mkdir((dir / name).c_str(), 0777), 0);
+           ASSERT_TRUE(testing::MakeFolder(dir / name));
        },
        1, "ERROR: ", 0, "Unable to open output file Wins.html."},
-      // The link is replaced by the report: the input it names stays as it was.
-      {"a report that is a link to an input",
-       [](const TempDir& dir) {
-         for (const char* name : {"Wins3.html", "Wins.html"})
-           ASSERT_EQ(symlink("score.dat", (dir / name).c_str()), 0);
-       },
-       0, "Score extraction complete.\n", 0, "Rankmere: Writing Wins.html ..."},
-      {"reports on a disk that takes no more than 100 bytes a file", [](const TempDir&) {}, 1,
-       "ERROR: Unable to write file ", 0, "Unable to write output file ", {}, 100},
       {"settings of NUL bytes",
        [](const TempDir& dir) { WriteFile(dir / "tallyhawk.ini", Garbage(0)); }, 0,
        "Score extraction complete.\n", 0, ""},
@@ -764,6 +828,21 @@ std::vector<ZoneCase> ZoneCases() {
          WriteFile(dir / "tallyhawk.ini", kEveryForm + "[Output]\nDirectory=afile/\n");
        },
        1, "ERROR: Unable to open file for group HTML output\n", 0, ""},
+  };
+}
+
+// The cases that need links, FIFOs or a file size limit.
+std::vector<ZoneCase> PosixZoneCases() {
+  return {
+      // The link is replaced by the report: the input it names stays as it was.
+      {"a report that is a link to an input",
+       [](const TempDir& dir) {
+         for (const char* name : {"Wins3.html", "Wins.html"})
+           ASSERT_TRUE(testing::MakeLink("score.dat", dir / name));
+       },
+       0, "Score extraction complete.\n", 0, "Rankmere: Writing Wins.html ..."},
+      {"reports on a disk that takes no more than 100 bytes a file", [](const TempDir&) {}, 1,
+       "ERROR: Unable to write file ", 0, "Unable to write output file ", {}, 100},
       {"the databases FIFOs",
        [](const TempDir& dir) {
          for (const char* name : {"user.dat", "squad.dat", "score.dat"}) {
@@ -776,8 +855,8 @@ std::vector<ZoneCase> ZoneCases() {
   };
 }
 
-TEST(HostileZonesTest, EachProgramEndsAsStatedAndLeavesItsInputsAlone) {
-  for (const ZoneCase& c : ZoneCases()) {
+void RunZoneCases(const std::vector<ZoneCase>& cases) {
+  for (const ZoneCase& c : cases) {
     SCOPED_TRACE(c.what);
     for (bool dialog : {false, true}) {
       if (dialog && c.rankmere_output.empty()) continue;
@@ -815,11 +894,21 @@ TEST(HostileZonesTest, EachProgramEndsAsStatedAndLeavesItsInputsAlone) {
   }
 }
 
+TEST(HostileZonesTest, EachProgramEndsAsStatedAndLeavesItsInputsAlone) {
+  RunZoneCases(ZoneCases());
+}
+
+TEST(HostileZonesTest, EachProgramEndsAsStatedWithLinksFifosAndAFullDisk) {
+  ZS_SKIP_UNLESS_POSIX("symbolic links, FIFOs and file size limits");
+  RunZoneCases(PosixZoneCases());
+}
+
 TEST(HostileZonesTest, OutputFolderOnAFullDiskEndsTheRunWithAnError) {
+  ZS_SKIP_UNLESS_POSIX("tmpfs mounts");
   TempDir dir;
   WriteZone(dir, kEveryForm + "[Output]\nDirectory=full/\n");
-  ASSERT_EQ(mkdir((dir / "full").c_str(), 0777), 0);
-  if (geteuid() != 0 ||
+  ASSERT_TRUE(testing::MakeFolder(dir / "full"));
+  if (!testing::RunsAsRoot() ||
       system(("mount -t tmpfs -o size=16k tmpfs " + dir / "full" + " 2>/dev/null").c_str()) != 0)
     GTEST_SKIP() << "a small tmpfs cannot be mounted here (needs root)";
   const testing::ProgramResult run = Tallyhawk(dir, {});
@@ -829,10 +918,12 @@ TEST(HostileZonesTest, OutputFolderOnAFullDiskEndsTheRunWithAnError) {
 }
 
 TEST(HostileZonesTest, UnwritableOutputFolderEndsTheRunWithAnError) {
+  ZS_SKIP_UNLESS_POSIX("permission bits and other users");
   if (!testing::CanRunAsOrdinaryUser()) GTEST_SKIP() << "no ordinary user to run as";
   TempDir dir;
   WriteZone(dir, kEveryForm + "[Output]\nDirectory=locked/\n");
-  ASSERT_EQ(mkdir((dir / "locked").c_str(), 0555), 0);
+  ASSERT_TRUE(testing::MakeFolder(dir / "locked"));
+  std::filesystem::permissions(dir / "locked", std::filesystem::perms(0555));
   ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
   for (const char* name : {"user.dat", "squad.dat", "score.dat", "tallyhawk.ini"})
     ASSERT_EQ(chmod((dir / name).c_str(), 0666), 0);
@@ -858,11 +949,11 @@ TEST(HostileZonesTest, ScoreFileRewrittenDuringTheRunNeitherCrashesNorHangs) {
   std::thread writer([&] {
     // Another process truncates and rewrites the file over and over.
     for (uint32_t round = 0; !done; ++round) {
-      const int fd = open((dir / "score.dat").c_str(), O_WRONLY | O_TRUNC);
-      if (fd < 0) continue;
+      std::FILE* file = std::fopen((dir / "score.dat").c_str(), "wb");
+      if (file == nullptr) continue;
       const size_t length = (round * 7919) % full.size();
-      EXPECT_EQ(write(fd, full.data(), length), static_cast<ssize_t>(length));
-      close(fd);
+      EXPECT_EQ(std::fwrite(full.data(), 1, length, file), length);
+      std::fclose(file);
     }
   });
   for (int i = 0; i < 5; ++i) {
@@ -914,7 +1005,7 @@ TEST(HostileZonesTest, PathCutByANulOrTheLineLengthEndsTheRunBeforeAnythingIsWri
     SCOPED_TRACE(c.what);
     TempDir dir;
     WriteZone(dir, kEveryForm + c.settings);
-    ASSERT_EQ(mkdir((dir / folder).c_str(), 0777), 0);
+    ASSERT_TRUE(testing::MakeFolder(dir / folder));
     std::vector<std::string> args;
     if (!c.zone_map.empty()) {
       WriteFile(dir / "zones.txt", c.zone_map);

@@ -14,6 +14,7 @@
 #include "core/db/records.h"
 #include "tests/support/program.h"
 #include "tests/support/tallyhawk_texts.h"
+#include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text.h"
 #include "tools/zonegen/zone_writer.h"
@@ -427,7 +428,7 @@ Outcome ExpectRun(const TempDir& dir, const Output& out,
                   const std::vector<const ScoreLists*>& score_ids, const std::string& run_lines) {
   WriteZone(dir);
   WriteFile(dir / "tallyhawk.ini", SettingsFile(out));
-  if (!out.directory.empty()) mkdir((dir / out.directory).c_str(), 0777);
+  if (!out.directory.empty()) testing::MakeFolder(dir / out.directory);
   Expected expected;
   for (const ScoreLists* lists : score_ids) AddScoreId(out, *lists, expected);
   const Outcome run = Tallyhawk(dir);
@@ -585,7 +586,7 @@ TEST(PilotListsTest, ReportThatCannotBeCreatedEndsTheRun) {
     TempDir dir;
     WriteZone(dir);
     WriteFile(dir / "tallyhawk.ini", SettingsFile(c.out));
-    ASSERT_EQ(mkdir((dir / c.blocked).c_str(), 0777), 0);
+    ASSERT_TRUE(testing::MakeFolder(dir / c.blocked));
     Expected full;
     AddScoreId(c.out, kScore3, full);
     const size_t stop = full.console.find(c.stop);

@@ -370,14 +370,14 @@ TEST(TallyhawkRunTest, FatalErrorsEndTheRunWithStatusOneAndTheErrorFile) {
     return [name](const TempDir& dir) { unlink((dir / name).c_str()); };
   };
   const auto make_dir = [](const std::string& name) {
-    return [name](const TempDir& dir) { mkdir((dir / name).c_str(), 0777); };
+    return [name](const TempDir& dir) { testing::MakeFolder(dir / name); };
   };
   const auto subdir_map = [](const std::string& map) {
     return [map](const TempDir& dir) {
       WriteFile(dir / "tallyhawk.ini", std::string(kNoLists) + "[Output]\nUseSubDir=1\n");
       WriteFile(dir / "zoneinfo.txt", map);
       WriteFile(dir / "plain", "not a folder");
-      symlink("loop", (dir / "loop").c_str());
+      testing::MakeLink("loop", dir / "loop");
     };
   };
   const FatalCase cases[] = {
@@ -395,7 +395,7 @@ TEST(TallyhawkRunTest, FatalErrorsEndTheRunWithStatusOneAndTheErrorFile) {
       {"score database is a folder",
        [](const TempDir& dir) {
          WriteFile(dir / "tallyhawk.ini", std::string(kNoLists) + "[General]\nDatScore=scores\n");
-         mkdir((dir / "scores").c_str(), 0777);
+         testing::MakeFolder(dir / "scores");
        },
        {},
        read + "Loading users . Done\nRead 2 users\nLoading squads . Done\nRead 1 squads\n"
@@ -404,7 +404,7 @@ TEST(TallyhawkRunTest, FatalErrorsEndTheRunWithStatusOneAndTheErrorFile) {
       {"settings template into a folder of its name",
        [](const TempDir& dir) {
          unlink((dir / "tallyhawk.ini").c_str());
-         mkdir((dir / "tallyhawk.ini").c_str(), 0777);
+         testing::MakeFolder(dir / "tallyhawk.ini");
        },
        {},
        "Settings not found, creating 'tallyhawk.ini' ... "
@@ -413,7 +413,7 @@ TEST(TallyhawkRunTest, FatalErrorsEndTheRunWithStatusOneAndTheErrorFile) {
       {"settings template through a link into a missing folder",
        [](const TempDir& dir) {
          unlink((dir / "tallyhawk.ini").c_str());
-         symlink("nodir/tallyhawk.ini", (dir / "tallyhawk.ini").c_str());
+         testing::MakeLink("nodir/tallyhawk.ini", dir / "tallyhawk.ini");
        },
        {},
        "Settings not found, creating 'tallyhawk.ini' ... "
@@ -509,7 +509,7 @@ TEST(TallyhawkRunTest, OverlongFileNamesAreRefusedNotCut) {
 TEST(TallyhawkRunTest, OverlongSubdirectoryPathIsRefusedNotCut) {
   TempDir dir;
   WriteSmallZone(dir, std::string(kNoLists) + "[Output]\nUseSubDir=1\nDirectory=out\n");
-  mkdir((dir / "out").c_str(), 0777);
+  testing::MakeFolder(dir / "out");
   // "out/" + 124 characters + "/" is 129 characters.
   WriteFile(dir / "zoneinfo.txt", "3:" + std::string(124, 'd') + "\n");
   const Outcome run = Tallyhawk(dir, {});
@@ -554,7 +554,7 @@ TEST(TallyhawkRunTest, ErrorFileThatCannotBeCreatedStillEndsTheRun) {
   TempDir dir;
   WriteSmallZone(dir);
   unlink((dir / "user.dat").c_str());
-  ASSERT_EQ(mkdir((dir / "tallyhawk.err").c_str(), 0777), 0);
+  ASSERT_TRUE(testing::MakeFolder(dir / "tallyhawk.err"));
   const Outcome run = Tallyhawk(dir, {});
   EXPECT_EQ(run.status, 1);
   // The last line says the error file could not be written.
@@ -654,11 +654,11 @@ TEST(TallyhawkRunTest, SubdirectoriesFollowTheZoneMap) {
     WriteSmallZone(dir, std::string(kNoLists) + "[Output]\n" + c.output);
     WriteFile(dir / "score.dat", c.scores);
     if (c.with_map) WriteFile(dir / "zoneinfo.txt", map);
-    mkdir((dir / "out").c_str(), 0777);
-    mkdir(absolute.c_str(), 0777);
+    testing::MakeFolder(dir / "out");
+    testing::MakeFolder(absolute);
     // An existing subdirectory is no error and keeps what it holds.
     const std::string root = c.prefix.starts_with("/") ? c.prefix : dir / c.prefix;
-    mkdir((root + "Five").c_str(), 0777);
+    testing::MakeFolder(root + "Five");
     WriteFile(root + "Five/kept.txt", "kept");
     if (!c.existing_file.empty()) WriteFile(root + c.existing_file, "a file");
     const std::vector<std::string> input_names = {"user.dat", "squad.dat", "score.dat",

@@ -285,7 +285,7 @@ TEST(LoadSettingsTest, MissingFileGetsTheTemplateAndDefaults) {
 TEST(LoadSettingsTest, FailuresEndTheRunWithTheirMessages) {
   TempDir dir;
   WriteFile(dir / "plain", "x");
-  ASSERT_EQ(mkdir((dir / "folder").c_str(), 0777), 0);
+  ASSERT_TRUE(testing::MakeFolder(dir / "folder"));
   const std::string load_error = "Unable to load configuration settings, exiting";
   const std::string create_error = "Unable to create INI template, exiting";
   const struct {

@@ -11,6 +11,7 @@
 #include "core/db/records.h"
 #include "tests/support/program.h"
 #include "tests/support/tallyhawk_texts.h"
+#include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text.h"
 #include "tools/zonegen/zone_writer.h"
@@ -245,7 +246,7 @@ TEST(TallyhawkUsageRunTest, SubdirectoriesLeaveTheUsageFilesInTheOutputDirectory
   TempDir dir;
   WriteZone(dir, Settings(kAllUsage, std::string(kBothFiles) + "UseSubDir=1\nDirectory=out\n"));
   WriteFile(dir / "zoneinfo.txt", "3:Three\n7:Seven\n");
-  mkdir((dir / "out").c_str(), 0777);
+  testing::MakeFolder(dir / "out");
   const Outcome run = Tallyhawk(dir);
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.console.find(std::string(kCompiling) + Writing("out/Usage.txt") +

@@ -9,6 +9,7 @@
 
 #include "tests/support/fakes.h"
 #include "tests/support/scoped_state.h"
+#include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
 
 namespace zs {
@@ -22,6 +23,7 @@ using testing::TempDir;
 using testing::WriteFile;
 
 TEST(WriteWholeFileTest, ReplacesTheFileWithCrLfLinesAndTellsWhatFailed) {
+  ZS_SKIP_UNLESS_POSIX("file size limits");
   TempDir dir;
   const std::string path = dir / "out.txt";
   WriteFile(path, "an older and longer content");
@@ -42,13 +44,14 @@ TEST(WriteWholeFileTest, ReplacesTheFileWithCrLfLinesAndTellsWhatFailed) {
   // Only where nothing has the name, and never through a link.
   EXPECT_EQ(WriteWholeFile(path, "x\n", Creation::kOnlyNew), WholeFileResult::kNotCreated);
   EXPECT_EQ(ReadFile(path), "a\r\nb\r\n\r\nc");
-  ASSERT_EQ(symlink("target.txt", (dir / "link.txt").c_str()), 0);
+  ASSERT_TRUE(testing::MakeLink("target.txt", dir / "link.txt"));
   EXPECT_EQ(WriteWholeFile(dir / "link.txt", "x\n", Creation::kOnlyNew),
             WholeFileResult::kNotCreated);
   EXPECT_FALSE(FileExists(dir / "target.txt"));
 }
 
 TEST(WriteWholeFileOrEndRunTest, EachFailureEndsTheRunWithItsMessage) {
+  ZS_SKIP_UNLESS_POSIX("file size limits");
   TempDir dir;
   const struct {
     std::string path;

@@ -185,7 +185,7 @@ TEST(LookUpZoneDirectoryTest, NameTheSystemWouldCutEndsTheRunWhenItIsAPath) {
 TEST(LookUpZoneDirectoryTest, MapThatCannotBeCreatedEndsTheRun) {
   TempDir dir;
   WriteFile(dir / "plain", "x");
-  ASSERT_EQ(mkdir((dir / "folder").c_str(), 0777), 0);
+  ASSERT_TRUE(testing::MakeFolder(dir / "folder"));
   for (const std::string& map :
        {dir / "missing/zoneinfo.txt", dir / "plain/zoneinfo.txt", dir / "folder"}) {
     SCOPED_TRACE(map);

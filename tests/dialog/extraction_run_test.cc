@@ -15,6 +15,7 @@
 #include "tests/support/dialog_fakes.h"
 #include "tests/support/fakes.h"
 #include "tests/support/scoped_state.h"
+#include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
 
 namespace zs::dialog {

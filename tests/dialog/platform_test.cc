@@ -1,18 +1,18 @@
 #include "dialog/platform.h"
 
 #include <errno.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "core/base/platform.h"
 #include "core/base/text_file.h"
 #include "tests/support/scoped_state.h"
+#include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
 
 namespace zs::dialog {
@@ -29,31 +29,22 @@ TEST(FileExceptionCauseTest, ErrnoValuesMapToTheCausesOfAFailedOpen) {
       {ENOENT, 2},  {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3},  {EINVAL, 3},
       {EMFILE, 4},  {ENFILE, 4},  {EACCES, 5},       {EPERM, 5},  {EROFS, 5},
       {EISDIR, 5},  {EBADF, 6},   {EBUSY, 11},       {ETXTBSY, 11}, {ENOSPC, 13},
-      {EDQUOT, 13}, {EIO, 1},     {EAGAIN, 1},       {EEXIST, 1}, {0, 1},
+      {EIO, 1},     {EAGAIN, 1},  {EEXIST, 1},       {0, 1},
+#ifdef EDQUOT  // not among the C runtime's numbers on Windows
+      {EDQUOT, 13},
+#endif
   };
   for (const auto& c : cases) EXPECT_EQ(FileExceptionCause(c.error), c.cause) << c.error;
 }
 
 class SystemDialogFilesTest : public ::testing::Test {
  protected:
-  // A listening-less UNIX socket bound at `path`; false when it cannot be made.
-  static bool MakeSocket(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return false;
-    path.copy(address.sun_path, path.size());
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);  // the socket file stays
-    return bound;
-  }
-
   TempDir dir;
   SystemDialogFiles files;
 };
 
 TEST_F(SystemDialogFilesTest, ARegularFileIsMeasuredReadInPiecesAndRewound) {
+  ZS_SKIP_UNLESS_POSIX("symbolic links");
   WriteFile(dir / "data.dat", "abcdefghij");
   std::filesystem::create_symlink("data.dat", dir / "link.dat");
   unsigned cause = 0;
@@ -76,6 +67,7 @@ TEST_F(SystemDialogFilesTest, ARegularFileIsMeasuredReadInPiecesAndRewound) {
 // A process's memory is a regular file that measures 0 bytes, and its start, where nothing is
 // mapped, fails to read with the device's own error: no end of the file.
 TEST_F(SystemDialogFilesTest, AReadThatFailsTellsItsCause) {
+  ZS_SKIP_UNLESS_POSIX("/proc");
   unsigned cause = 0;
   std::unique_ptr<DatFile> file = files.OpenForReading("/proc/self/mem", cause);
   if (!file) GTEST_SKIP() << "/proc/self/mem does not open here, cause " << cause;
@@ -85,27 +77,32 @@ TEST_F(SystemDialogFilesTest, AReadThatFailsTellsItsCause) {
   EXPECT_EQ(file->ReadFailure(), 10u);
 }
 
+// A folder or a device is access denied on every system, as opening a folder as a file is on
+// Windows; FIFOs, sockets and links are for the systems that have them.
 TEST_F(SystemDialogFilesTest, OnlyRegularFilesOpenForReading) {
   WriteFile(dir / "data.dat", "x");
   std::filesystem::create_directory(dir / "folder");
-  // Nobody writes to the FIFO: an open that waits for a writer would hang here.
-  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
-  std::filesystem::create_symlink("loop", dir / "loop");
-  ASSERT_TRUE(MakeSocket(dir / "socket"));
-  const struct {
+  struct Case {
     const char* name;
     std::string path;
     unsigned cause;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"missing file", dir / "missing.dat", 2},
       {"folder", dir / "folder", 5},
-      {"FIFO", dir / "fifo", 5},
-      {"device", "/dev/null", 5},
-      {"socket", dir / "socket", 5},  // which open() itself refuses
-      {"path through a regular file", dir / "data.dat/inner.dat", 3},
-      {"link to itself", dir / "loop", 3},
+      {"device", testing::NullDevice(), 5},
+      {"path through a regular file", dir / "data.dat" + kPathSeparator + "inner.dat", 3},
       {"name too long", dir / std::string(300, 'n'), 3},
   };
+  if (testing::OnPosixSystem()) {
+    // Nobody writes to the FIFO: an open that waits for a writer would hang here.
+    ASSERT_TRUE(testing::MakeFifo(dir / "fifo"));
+    std::filesystem::create_symlink("loop", dir / "loop");
+    ASSERT_TRUE(testing::MakeSocket(dir / "socket"));
+    cases.push_back({"FIFO", dir / "fifo", 5});
+    cases.push_back({"socket", dir / "socket", 5});  // which open() itself refuses
+    cases.push_back({"link to itself", dir / "loop", 3});
+  }
   for (const auto& c : cases) {
     unsigned cause = 0;
     EXPECT_EQ(files.OpenForReading(c.path, cause), nullptr) << c.name;
@@ -134,9 +131,10 @@ TEST_F(SystemDialogFilesTest, TextFileThatCannotBeCreatedGivesItsCause) {
 }
 
 TEST_F(SystemDialogFilesTest, TextFileInAReadOnlyFolderIsAccessDenied) {
+  ZS_SKIP_UNLESS_POSIX("permission bits");
   const std::string folder = dir / "locked";
   std::filesystem::create_directory(folder);
-  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  std::filesystem::permissions(folder, std::filesystem::perms(0555));
   if (access(folder.c_str(), W_OK) == 0)
     GTEST_SKIP() << "the folder stays writable for this user (root): nothing to refuse";
   TextFile file;

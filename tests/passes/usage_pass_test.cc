@@ -459,7 +459,7 @@ TEST_F(ConsoleUsageTest, BothFilesCarryTheClockReadingOfThePassStart) {
 }
 
 TEST_F(ConsoleUsageTest, FilesThatCannotBeOpenedEndTheRun) {
-  mkdir((dir / "Usage.txt").c_str(), 0777);
+  testing::MakeFolder(dir / "Usage.txt");
   try {
     console::WriteUsageReports(state.Report(), SampleFigures());
     FAIL() << "no fatal error";
@@ -468,8 +468,8 @@ TEST_F(ConsoleUsageTest, FilesThatCannotBeOpenedEndTheRun) {
   }
   EXPECT_FALSE(FileExists(dir / "Usage.html"));
 
-  rmdir((dir / "Usage.txt").c_str());
-  mkdir((dir / "Usage.html").c_str(), 0777);
+  std::filesystem::remove(dir / "Usage.txt");
+  testing::MakeFolder(dir / "Usage.html");
   reporter.echoed.clear();
   try {
     console::WriteUsageReports(state.Report(), SampleFigures());
@@ -760,7 +760,7 @@ TEST_F(DialogUsageTest, NoKillsAndOnlyNewPlayers) {
 
 TEST_F(DialogUsageTest, UsageFileThatCannotBeCreatedIsShown) {
   FillZone();
-  mkdir((dir / "Usage.txt").c_str(), 0777);
+  testing::MakeFolder(dir / "Usage.txt");
   EXPECT_FALSE(dialog::RunUsagePass(state));
   EXPECT_EQ(host.calls.back(), "message Unable to open output file Usage.txt.|Error|error");
   for (const std::string& call : host.calls)

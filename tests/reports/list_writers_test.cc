@@ -12,6 +12,7 @@
 #include "core/reports/report_frame.h"
 #include "tests/support/fakes.h"
 #include "tests/support/scoped_state.h"
+#include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text.h"
 

@@ -23,6 +23,10 @@ enum class OutputTo {
   kFullDevice,  // /dev/full
 };
 
+// The signal that ends a program at once (SIGKILL); on Windows, where the runner can give no
+// other, it terminates the program.
+inline constexpr int kKillSignal = 9;
+
 struct ProgramRun {
   std::string program;             // path of the executable
   std::vector<std::string> args;   // arguments after the program name
@@ -44,8 +48,19 @@ struct ProgramRun {
   // frozen_time must be empty, since faketime, stopped with it, would leave its shared memory
   // behind for a later faketime of the same process ID to trip over.
   int stop_after_milliseconds = 0;
-  int stop_signal = 9;
+  int stop_signal = kKillSignal;
 };
+
+// Why this system cannot start `run` as it asks, or empty when it can. Windows has no other
+// users, resource limits, signals but killing, full device or closed pipe to give a program, and
+// a frozen clock only where faketime reaches (under Wine). RunProgram refuses such a run with
+// std::invalid_argument, so a test that does not ask fails instead of passing.
+std::string WhyRunIsImpossible(const ProgramRun& run);
+
+// Skips the test when `run` cannot be started here, with the reason.
+#define ZS_SKIP_UNLESS_POSSIBLE(run)                                              \
+  if (const std::string why = ::zs::testing::WhyRunIsImpossible(run); !why.empty()) \
+  GTEST_SKIP() << why
 
 // Whether RunProgram can give a program an ordinary user's permissions: true when the tests do
 // not run as root, or run as root and can switch to "nobody".

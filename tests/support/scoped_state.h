@@ -40,7 +40,7 @@ class ScopedTimeZone {
 
 // While it lives, no file of this process grows past `bytes`: a write beyond that fails with
 // EFBIG instead of ending the process, as a full disk fails it. Make the test's own files
-// before it starts.
+// before it starts. POSIX only: elsewhere it throws std::logic_error.
 class ScopedFileSizeLimit {
  public:
   explicit ScopedFileSizeLimit(uint64_t bytes);

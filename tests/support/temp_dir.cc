@@ -1,22 +1,21 @@
 #include "tests/support/temp_dir.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
+#include "core/base/platform.h"
+#include "tests/support/system.h"
+
 namespace zs::testing {
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zstest-XXXXXX").string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = name.data();
+  std::string parent = std::filesystem::temp_directory_path().string();
+  // The system's own form of the folder, which a program would print.
+  while (parent.size() > 1 && (parent.back() == '/' || parent.back() == '\\')) parent.pop_back();
+  path_ = MakeUniqueFolder(parent, "zstest-");
 }
 
 TempDir::~TempDir() {
@@ -29,6 +28,10 @@ TempDir::~TempDir() {
                                    std::filesystem::perm_options::add, ec);
   }
   std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempDir::operator/(const std::string& name) const {
+  return path_ + kPathSeparator + name;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
@@ -54,10 +57,15 @@ bool IsDirectory(const std::string& path) {
   return std::filesystem::is_directory(path, ec);
 }
 
-bool MakeFullDevice(const std::string& path) {
-  struct stat full;
-  return stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode) &&
-         mknod(path.c_str(), S_IFCHR | 0666, full.st_rdev) == 0;
+bool MakeFolder(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::create_directory(path, ec) && !ec;
+}
+
+bool MakeLink(const std::string& target, const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_symlink(target, path, ec);
+  return !ec;
 }
 
 }  // namespace zs::testing

@@ -13,8 +13,8 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::string& path() const { return path_; }
-  // path() + "/" + name
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  // path() + the system's separator + name
+  std::string operator/(const std::string& name) const;
 
  private:
   std::string path_;
@@ -25,8 +25,9 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);
-// Makes `path` a device node like /dev/full, that takes no byte: a file whose writes fail, in
-// the folder a test needs it in. False where no device node can be made (without root).
-bool MakeFullDevice(const std::string& path);
+// Makes the folder `path`; false when that fails.
+bool MakeFolder(const std::string& path);
+// Makes `path` a symbolic link to `target`; false when that fails (as on a system without them).
+bool MakeLink(const std::string& target, const std::string& path);
 
 }  // namespace zs::testing

@@ -33,6 +33,8 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
+std::string WhyRunIsImpossible(const ProgramRun&) { return ""; }
+
 bool CanRunAsOrdinaryUser() { return geteuid() != 0 || Nobody() != nullptr; }
 
 ProgramResult RunProgram(const ProgramRun& run) {
