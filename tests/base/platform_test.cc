@@ -108,8 +108,7 @@ TEST(CreateOutputFileTest, RefusesWhatCannotBeWrittenAsAFileAndWritesDevicesInPl
   EXPECT_EQ(CreateOutputFile(dir / "Wins3.html", temporary), nullptr);
   EXPECT_EQ(errno, EISDIR);
   EXPECT_EQ(CreateOutputFile(dir / "missing" + kPathSeparator + "Wins3.html", temporary), nullptr);
-  // Windows tells a missing folder on the way from a missing file.
-  EXPECT_EQ(errno, testing::OnPosixSystem() ? ENOENT : ENOTDIR);
+  EXPECT_EQ(errno, ENOENT);
   EXPECT_EQ(EntriesIn(dir.path()), 1);
 
   std::FILE* file = CreateOutputFile(testing::NullDevice(), temporary);

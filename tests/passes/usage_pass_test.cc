@@ -156,7 +156,7 @@ std::string Compiling(size_t dots) {
 class ConsoleUsageTest : public ::testing::Test {
  protected:
   ConsoleUsageTest() {
-    state.settings.Output.Directory = dir.path() + "/";
+    state.settings.Output.Directory = dir.path() + kPathSeparator;
     state.settings.Output.Text = true;
     state.settings.Output.HTML = true;
     state.settings.Output.HTMLGroup = false;
@@ -413,7 +413,7 @@ TEST_F(ConsoleUsageTest, OutputFormsChooseTheFiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir out;
-    state.settings.Output.Directory = out.path() + "/";
+    state.settings.Output.Directory = out.path() + kPathSeparator;
     state.settings.Output.Text = c.text;
     state.settings.Output.HTML = c.html;
     state.settings.Output.HTMLGroup = c.group;

@@ -11,7 +11,9 @@ struct ProgramResult {
   int status = -1;     // exit status, or -1 when the program did not exit normally
   bool stopped = false;  // it was given the stop signal before it ended
   bool timed_out = false;
-  std::string output;  // everything written to standard output
+  // Everything written to standard output; on Windows, whose console lines end in CR LF, with
+  // CR LF read as LF.
+  std::string output;
   std::string errors;  // everything written to standard error (a sanitizer's report, say)
 };
 

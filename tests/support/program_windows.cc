@@ -128,6 +128,20 @@ std::string EnvironmentFor(const ProgramRun& run) {
   return block;
 }
 
+// A console program's lines end in CR LF on Windows (its C runtime's text mode) where they end in
+// LF on POSIX systems; the tests read both as LF.
+void ReadConsoleLineEnds(ProgramResult& result) {
+  for (std::string* text : {&result.output, &result.errors}) {
+    std::string lf;
+    lf.reserve(text->size());
+    for (size_t i = 0; i < text->size(); ++i) {
+      if ((*text)[i] == '\r' && i + 1 < text->size() && (*text)[i + 1] == '\n') continue;
+      lf += (*text)[i];
+    }
+    *text = std::move(lf);
+  }
+}
+
 void CheckErrors(const ProgramRun& run, const ProgramResult& result) {
   for (const char* report : {"Sanitizer", "runtime error:"})
     if (result.errors.find(report) != std::string::npos)
@@ -182,6 +196,7 @@ ProgramResult RunUnderFaketime(const ProgramRun& run) {
   result.status = result.timed_out ? -1 : status;
   result.output = ReadFile(work / "output");
   result.errors = ReadFile(work / "errors");
+  ReadConsoleLineEnds(result);
   CheckErrors(run, result);
   return result;
 }
@@ -298,6 +313,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
   CloseHandle(job);
   result.errors = ReadWholeFile(errors);
   CloseHandle(errors);
+  ReadConsoleLineEnds(result);
   CheckErrors(run, result);
   return result;
 }
