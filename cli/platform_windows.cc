@@ -41,7 +41,7 @@ std::FILE* OpenOutputFileKeeping(const std::string& path, bool& created) {
   const HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    SetErrnoFromLastError();
+    errno = ErrnoOfFailedOpen(path, GetLastError());
     return nullptr;
   }
   created = GetLastError() != ERROR_ALREADY_EXISTS;

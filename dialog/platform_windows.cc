@@ -130,7 +130,9 @@ std::unique_ptr<DatFile> SystemDialogFiles::OpenForReading(const std::string& pa
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     // A folder is refused as access denied.
-    cause = CauseOfWindowsError(GetLastError());
+    const DWORD error = GetLastError();
+    cause = error == ERROR_PATH_NOT_FOUND ? FileExceptionCause(ErrnoOfFailedOpen(path, error))
+                                          : CauseOfWindowsError(error);
     return nullptr;
   }
   LARGE_INTEGER length{};

@@ -59,6 +59,17 @@ int ErrnoOfWindowsError(DWORD error) {
 
 void SetErrnoFromLastError() { errno = ErrnoOfWindowsError(GetLastError()); }
 
+int ErrnoOfFailedOpen(const std::string& path, DWORD error) {
+  if (error != ERROR_PATH_NOT_FOUND) return ErrnoOfWindowsError(error);
+  for (size_t end = path.find_last_of("\\/"); end != std::string::npos && end > 0;
+       end = path.find_last_of("\\/", end - 1)) {
+    const DWORD attributes = GetFileAttributesA(path.substr(0, end).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+      return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? ENOENT : ENOTDIR;
+  }
+  return ENOENT;
+}
+
 bool LookAt(const std::string& path, EntryInfo& info) {
   info = EntryInfo{};
   // No access asked for: only the entry's facts, which another program's open never denies.
@@ -115,7 +126,7 @@ std::FILE* OpenInputFile(const std::string& path, InputOpen& result, int* error,
   const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    const int open_error = ErrnoOfWindowsError(GetLastError());
+    const int open_error = ErrnoOfFailedOpen(path, GetLastError());
     EntryInfo info;
     const bool looked = LookAt(path, info);
     // Opening a folder as a file is refused as access denied: it is no regular file.
@@ -232,7 +243,7 @@ std::FILE* CreateOutputFile(const std::string& path, std::string& temporary) {
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
-      errno = ErrnoOfWindowsError(error);
+      errno = ErrnoOfFailedOpen(name, error);
       return nullptr;
     }
     std::FILE* file = StreamOfHandle(handle, true);
@@ -269,7 +280,7 @@ bool ReplaceWithFile(const std::string& temporary, const std::string& path) {
 std::FILE* CreateNewOutputFile(const std::string& path) {
   const HANDLE handle = CreateForWriting(path, CREATE_NEW);
   if (handle == INVALID_HANDLE_VALUE) {
-    SetErrnoFromLastError();
+    errno = ErrnoOfFailedOpen(path, GetLastError());
     return nullptr;
   }
   if (GetFileType(handle) != FILE_TYPE_DISK) {

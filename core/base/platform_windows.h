@@ -16,6 +16,10 @@ namespace zs {
 int ErrnoOfWindowsError(DWORD error);
 // Sets errno from GetLastError().
 void SetErrnoFromLastError();
+// The errno value of an open of `path` that failed with `error`. Windows says "path not found"
+// both for a folder missing on the way (ENOENT) and for a path that goes on through a file
+// (ENOTDIR): the first entry on the way that exists tells which.
+int ErrnoOfFailedOpen(const std::string& path, DWORD error);
 
 // The sharing of an input: the zone server may write, rename or delete its databases while a
 // run reads them.
