@@ -605,9 +605,9 @@ TEST_F(DialogUsageTest, LastDaysOrSinceDateStartThePeriod) {
        "07/07/01 09:30:41", "Since 06/07/01:"},
       {"since 5 Mar 2001", "UTC", {true, 2, 5, 2001}, 983750400, "07/07/01 09:30:41",
        "Since 03/05/01:"},
-      {"since 5 Mar 2001 in New York", "America/New_York", {true, 2, 5, 2001}, 983768400,
+      {"since 5 Mar 2001 in New York", "EST5EDT", {true, 2, 5, 2001}, 983768400,
        "07/07/01 05:30:41", "Since 03/05/01:"},
-      {"since 1 Jul 2001 in Berlin, summer time", "Europe/Berlin", {true, 6, 1, 2001}, 993938400,
+      {"since 1 Jul 2001 in Berlin, summer time", "CET-1CEST", {true, 6, 1, 2001}, 993938400,
        "07/07/01 11:30:41", "Since 07/01/01:"},
   };
   SetAllUsage(state.settings.Usage, false);
