@@ -405,22 +405,26 @@ TEST(HostileFilesTest, DatabaseHeldOpenByAnotherProgramIsReadOnlyWhenShared) {
     TempDir dir;
     WriteZone(dir, kEveryForm);
     const std::string scores = ReadFile(dir / "score.dat");
-    testing::HeldFile server(dir / "score.dat", c.share);
-    ASSERT_TRUE(server.is_open());
-    const testing::ProgramResult run = Tallyhawk(dir, {});
-    EXPECT_FALSE(run.timed_out);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_TRUE(Contains(run.output, c.console)) << run.output;
-    testing::ProgramRun dialog;
-    dialog.program = testing::RankmereRunPath();
-    dialog.args = {"ScoreID=3", "Text=1"};
-    dialog.directory = dir.path();
-    dialog.frozen_time = kTime;
-    dialog.timeout_seconds = 20;
-    const testing::ProgramResult shown = testing::RunProgram(dialog);
-    EXPECT_FALSE(shown.timed_out);
-    EXPECT_EQ(shown.status, 0);
-    EXPECT_TRUE(Contains(shown.output, c.dialog)) << shown.output;
+    {
+      testing::HeldFile server(dir / "score.dat", c.share);
+      ASSERT_TRUE(server.is_open());
+      const testing::ProgramResult run = Tallyhawk(dir, {});
+      EXPECT_FALSE(run.timed_out);
+      EXPECT_EQ(run.status, c.status);
+      EXPECT_TRUE(Contains(run.output, c.console)) << run.output;
+      testing::ProgramRun dialog;
+      dialog.program = testing::RankmereRunPath();
+      dialog.args = {"ScoreID=3", "Text=1"};
+      dialog.directory = dir.path();
+      dialog.frozen_time = kTime;
+      dialog.timeout_seconds = 20;
+      const testing::ProgramResult shown = testing::RunProgram(dialog);
+      EXPECT_FALSE(shown.timed_out);
+      EXPECT_EQ(shown.status, 0);
+      EXPECT_TRUE(Contains(shown.output, c.dialog)) << shown.output;
+    }
+    // Read once the server has let go: a database shared with nobody is unreadable to the test
+    // too while it is held.
     EXPECT_EQ(ReadFile(dir / "score.dat"), scores);
   }
 }

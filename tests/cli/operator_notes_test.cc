@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/platform.h"
 #include "core/db/records.h"
 #include "tests/support/program.h"
 #include "tests/support/tallyhawk_texts.h"
@@ -65,8 +66,8 @@ TEST(OperatorNotesTest, FatalErrorsNameTheFileAndTheReason) {
       {"a folder where a database belongs", "[General]\nDatScore=.\n", {},
        "tallyhawk: .: cannot open the score database: not a regular file\n"},
       {"a missing output folder", "[Output]\nDirectory=missing\n", {},
-       "tallyhawk: missing/PilotStats3.html: cannot create the grouped page: No such file or "
-       "directory\n"},
+       std::string("tallyhawk: missing") + kPathSeparator +
+           "PilotStats3.html: cannot create the grouped page: No such file or directory\n"},
       {"a missing settings file named on the command line", "", {"-Fnope.ini"},
        "tallyhawk: nope.ini: cannot read the settings file: No such file or directory\n"},
   };

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/platform.h"
 #include "core/db/records.h"
 #include "tests/support/program.h"
 #include "tests/support/tallyhawk_texts.h"
@@ -38,9 +39,10 @@ using testing::WithCrLf;
 using testing::WithoutBuildDate;
 using testing::WriteFile;
 
-// The 7th shows the zero-padded day; Berlin is two hours ahead of UTC in July.
+// The 7th shows the zero-padded day; Central European summer time is two hours ahead of UTC in
+// July.
 constexpr char kTime[] = "2001-07-07 09:30:41";
-constexpr char kTz[] = "Europe/Berlin";
+constexpr char kTz[] = "CET-1CEST";
 constexpr char kDate[] = "Sat Jul 07 09:30:41 2001";
 
 constexpr char kLoaded[] =
@@ -254,7 +256,7 @@ const ScoreLists kScore5 = {
 struct Output {
   bool text = true, html = true, group = false, subdir = false, footer = true;
   std::string style_sheet = {};
-  std::string directory = {};  // as given, without its final "/"
+  std::string directory = {};  // as given, without a final separator
   uint32_t top_x = 7;
   uint32_t score_id = 3;  // 0: every score ID
   std::array<bool, 8> enabled = {true, true, true, true, true, true, true, true};
@@ -333,9 +335,10 @@ std::string HtmlTable(const std::vector<Row>& rows) {
 void AddScoreId(const Output& out, const ScoreLists& lists, Expected& expected) {
   const std::string id = std::to_string(lists.score_id);
   const std::string top_x = std::to_string(out.top_x);
-  const std::string prefix = out.directory.empty() ? "" : out.directory + "/";
+  const std::string prefix = out.directory.empty() ? "" : out.directory + kPathSeparator;
   const auto path = [&](const std::string& stem, const std::string& extension) {
-    return out.subdir ? prefix + id + "/" + stem + extension : prefix + stem + id + extension;
+    return out.subdir ? prefix + id + kPathSeparator + stem + extension
+                      : prefix + stem + id + extension;
   };
   std::string& console = expected.console;
   console += kRule + ("SCORE ID " + id + "\n") + kRule;
@@ -509,7 +512,8 @@ TEST(PilotListsTest, GroupedPageAndOutputPlaces) {
        "Using subdirectories\n"},
       {"grouped page alone in the output directory",
        {.text = false, .html = false, .group = true, .directory = "out"},
-       "Processing single scoreID\nUsing output directory out/\n"},
+       std::string("Processing single scoreID\nUsing output directory out") + kPathSeparator +
+           "\n"},
       // Only some lists: the index and the sections hold just those, each in its own order.
       {"a few lists, grouped and as text",
        {.text = true,

@@ -12,8 +12,10 @@
 
 #include "cli/settings_file.h"
 #include "cli/zone_map.h"
+#include "core/base/platform.h"
 #include "core/db/records.h"
 #include "tests/support/program.h"
+#include "tests/support/system.h"
 #include "tests/support/tallyhawk_texts.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text.h"
@@ -121,7 +123,7 @@ std::set<std::string> Listing(const TempDir& dir) {
   std::set<std::string> entries;
   namespace fs = std::filesystem;
   for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
-    std::string name = fs::relative(entry.path(), dir.path()).string();
+    std::string name = fs::relative(entry.path(), dir.path()).generic_string();
     if (entry.is_directory() && !entry.is_symlink()) name += "/";
     entries.insert(name);
   }
@@ -358,6 +360,33 @@ struct FatalCase {
   std::vector<std::string> absent;
 };
 
+// A zone whose run makes subdirectories after the map `map`, beside a plain file and a link
+// that points at itself.
+std::function<void(const TempDir&)> SubdirMap(const std::string& map) {
+  return [map](const TempDir& dir) {
+    WriteFile(dir / "tallyhawk.ini", std::string(kNoLists) + "[Output]\nUseSubDir=1\n");
+    WriteFile(dir / "zoneinfo.txt", map);
+    WriteFile(dir / "plain", "not a folder");
+    testing::MakeLink("loop", dir / "loop");
+  };
+}
+
+void ExpectFatalRun(const FatalCase& c) {
+  SCOPED_TRACE(c.name);
+  TempDir dir;
+  WriteSmallZone(dir);
+  c.setup(dir);
+  const auto databases = Snapshot(dir, kDatabases);
+  const Outcome run = Tallyhawk(dir, c.args);
+  EXPECT_EQ(run.status, 1);
+  const std::string console = std::string(kBanner) + c.console + kErrorEnd;
+  EXPECT_EQ(run.console, console);
+  EXPECT_EQ(Log(dir), WithCrLf(console));
+  EXPECT_EQ(ReadFile(dir / "tallyhawk.err"), std::string(kStamp) + "\r\n" + c.error + "\r\n\r\n");
+  for (const std::string& name : c.absent) EXPECT_FALSE(FileExists(dir / name)) << name;
+  EXPECT_EQ(Snapshot(dir, kDatabases), databases);
+}
+
 TEST(TallyhawkRunTest, FatalErrorsEndTheRunWithStatusOneAndTheErrorFile) {
   const std::string read = kReadingSettings;
   const std::string loaded = read + kSmallZoneTrail;
@@ -371,14 +400,6 @@ TEST(TallyhawkRunTest, FatalErrorsEndTheRunWithStatusOneAndTheErrorFile) {
   };
   const auto make_dir = [](const std::string& name) {
     return [name](const TempDir& dir) { testing::MakeFolder(dir / name); };
-  };
-  const auto subdir_map = [](const std::string& map) {
-    return [map](const TempDir& dir) {
-      WriteFile(dir / "tallyhawk.ini", std::string(kNoLists) + "[Output]\nUseSubDir=1\n");
-      WriteFile(dir / "zoneinfo.txt", map);
-      WriteFile(dir / "plain", "not a folder");
-      testing::MakeLink("loop", dir / "loop");
-    };
   };
   const FatalCase cases[] = {
       {"user database missing", without("user.dat"), {},
@@ -410,15 +431,6 @@ TEST(TallyhawkRunTest, FatalErrorsEndTheRunWithStatusOneAndTheErrorFile) {
        "Settings not found, creating 'tallyhawk.ini' ... "
        "ERROR: Unable to create INI template, exiting\n",
        "Unable to create INI template, exiting", {"zoneinfo.txt"}},
-      {"settings template through a link into a missing folder",
-       [](const TempDir& dir) {
-         unlink((dir / "tallyhawk.ini").c_str());
-         testing::MakeLink("nodir/tallyhawk.ini", dir / "tallyhawk.ini");
-       },
-       {},
-       "Settings not found, creating 'tallyhawk.ini' ... "
-       "ERROR: Unable to create INI template, exiting\n",
-       "Unable to create INI template, exiting", {"zoneinfo.txt", "nodir"}},
       {"named settings file missing", without("tallyhawk.ini"), {"/Fother.ini"},
        "ERROR: Unable to load configuration settings, exiting\n",
        "Unable to load configuration settings, exiting",
@@ -437,34 +449,37 @@ TEST(TallyhawkRunTest, FatalErrorsEndTheRunWithStatusOneAndTheErrorFile) {
        read + "ERROR: Unable to create zone info template, exiting\n",
        "Unable to create zone info template, exiting", {"zoneinfo.txt"}},
       {"output directory missing", settings("[Output]\nUseSubDir=1\nDirectory=nowhere\n"), {},
-       loaded + "Using output directory nowhere/\nUsing subdirectories\n"
+       loaded + "Using output directory nowhere" + kPathSeparator + "\nUsing subdirectories\n"
                 "ERROR: Invalid path to subdirectory\n",
        "Invalid path to subdirectory", {"nowhere", "3"}},
-      {"subdirectory below a regular file", subdir_map("3:plain/sub\n"), {},
+      {"subdirectory below a regular file", SubdirMap("3:plain/sub\n"), {},
        loaded + "Using subdirectories\nERROR: Invalid path to subdirectory\n",
        "Invalid path to subdirectory", {"3"}},
-      {"subdirectory below a missing level", subdir_map("3:up/sub\n"), {},
+      {"subdirectory below a missing level", SubdirMap("3:up/sub\n"), {},
        loaded + "Using subdirectories\nERROR: Invalid path to subdirectory\n",
        "Invalid path to subdirectory", {"up", "3"}},
-      {"subdirectory below a looping link", subdir_map("3:loop/sub\n"), {},
-       loaded + "Using subdirectories\nERROR: Unspecified error creating subdirectory\n",
+  };
+  for (const FatalCase& c : cases) ExpectFatalRun(c);
+}
+
+TEST(TallyhawkRunTest, LinksThatLeadNowhereEndTheRunWithStatusOneAndTheErrorFile) {
+  ZS_SKIP_UNLESS_POSIX("symbolic links");
+  const FatalCase cases[] = {
+      {"settings template through a link into a missing folder",
+       [](const TempDir& dir) {
+         unlink((dir / "tallyhawk.ini").c_str());
+         ASSERT_TRUE(testing::MakeLink("nodir/tallyhawk.ini", dir / "tallyhawk.ini"));
+       },
+       {},
+       "Settings not found, creating 'tallyhawk.ini' ... "
+       "ERROR: Unable to create INI template, exiting\n",
+       "Unable to create INI template, exiting", {"zoneinfo.txt", "nodir"}},
+      {"subdirectory below a looping link", SubdirMap("3:loop/sub\n"), {},
+       std::string(kReadingSettings) + kSmallZoneTrail +
+           "Using subdirectories\nERROR: Unspecified error creating subdirectory\n",
        "Unspecified error creating subdirectory", {"3"}},
   };
-  for (const FatalCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    WriteSmallZone(dir);
-    c.setup(dir);
-    const auto databases = Snapshot(dir, kDatabases);
-    const Outcome run = Tallyhawk(dir, c.args);
-    EXPECT_EQ(run.status, 1);
-    const std::string console = std::string(kBanner) + c.console + kErrorEnd;
-    EXPECT_EQ(run.console, console);
-    EXPECT_EQ(Log(dir), WithCrLf(console));
-    EXPECT_EQ(ReadFile(dir / "tallyhawk.err"), std::string(kStamp) + "\r\n" + c.error + "\r\n\r\n");
-    for (const std::string& name : c.absent) EXPECT_FALSE(FileExists(dir / name)) << name;
-    EXPECT_EQ(Snapshot(dir, kDatabases), databases);
-  }
+  for (const FatalCase& c : cases) ExpectFatalRun(c);
 }
 
 TEST(TallyhawkRunTest, OverlongFileNamesAreRefusedNotCut) {
@@ -528,8 +543,8 @@ TEST(TallyhawkRunTest, ErrorFileHoldsLocalTimeTextAndEmptyLine) {
     std::string stamp;
   } cases[] = {
       {"2001-07-01 14:05:09", "UTC", "Sun Jul 01 14:05:09 2001"},
-      {"1999-12-31 23:59:59", "Europe/Berlin", "Fri Dec 31 23:59:59 1999"},
-      {"2010-02-09 00:00:00", "America/New_York", "Tue Feb 09 00:00:00 2010"},
+      {"1999-12-31 23:59:59", "CET-1CEST", "Fri Dec 31 23:59:59 1999"},
+      {"2010-02-09 00:00:00", "EST5EDT", "Tue Feb 09 00:00:00 2010"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.time + " " + c.tz);
@@ -622,6 +637,7 @@ TEST(TallyhawkRunTest, SubdirectoriesFollowTheZoneMap) {
                              Score(4, 55, 1);
   TempDir abs_holder;
   const std::string absolute = abs_holder / "abs";
+  const std::string out = std::string("out") + kPathSeparator;  // Directory=out as normalised
   const struct {
     std::string name;
     std::string output;  // the [Output] lines
@@ -632,21 +648,22 @@ TEST(TallyhawkRunTest, SubdirectoriesFollowTheZoneMap) {
     std::set<std::string> directories;
     std::string existing_file;  // a plain file of a subdirectory's name, "" for none
   } cases[] = {
-      {"Directory without final separator", "UseSubDir=1\nDirectory=out\n", true, scores, "out/",
-       "Using output directory out/\nUsing subdirectories\n",
+      {"Directory without final separator", "UseSubDir=1\nDirectory=out\n", true, scores, out,
+       "Using output directory " + out + "\nUsing subdirectories\n",
        {"Arena", "Five", " Blank", "Seven", "9"}, ""},
-      {"Directory with final separator", "UseSubDir=1\nDirectory=out/\n", true, scores, "out/",
-       "Using output directory out/\nUsing subdirectories\n",
+      {"Directory with final separator", "UseSubDir=1\nDirectory=" + out + "\n", true, scores,
+       out, "Using output directory " + out + "\nUsing subdirectories\n",
        {"Arena", "Five", " Blank", "Seven"}, "9"},
       {"current directory", "UseSubDir=1\n", true, scores, "", "Using subdirectories\n",
        {"Arena", "Five", " Blank", "Seven", "9"}, ""},
       {"absolute Directory", "UseSubDir=1\nDirectory=" + absolute + "\n", true, scores,
-       absolute + "/", "Using output directory " + absolute + "/\nUsing subdirectories\n",
+       absolute + kPathSeparator,
+       "Using output directory " + absolute + kPathSeparator + "\nUsing subdirectories\n",
        {"Arena", "Five", " Blank", "Seven", "9"}, ""},
       {"map made from its template at start-up", "UseSubDir=yes\n", false,
        Score(0, 1234, 1) + Score(1, 77, 2), "", "Using subdirectories\n", {"My Zone", "77"}, ""},
-      {"subdirectories off", "UseSubDir=0\nDirectory=out\n", true, scores, "out/",
-       "Using output directory out/\n", {}, ""},
+      {"subdirectories off", "UseSubDir=0\nDirectory=out\n", true, scores, out,
+       "Using output directory " + out + "\n", {}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -657,7 +674,8 @@ TEST(TallyhawkRunTest, SubdirectoriesFollowTheZoneMap) {
     testing::MakeFolder(dir / "out");
     testing::MakeFolder(absolute);
     // An existing subdirectory is no error and keeps what it holds.
-    const std::string root = c.prefix.starts_with("/") ? c.prefix : dir / c.prefix;
+    const std::string root =
+        std::filesystem::path(c.prefix).is_absolute() ? c.prefix : dir / c.prefix;
     testing::MakeFolder(root + "Five");
     WriteFile(root + "Five/kept.txt", "kept");
     if (!c.existing_file.empty()) WriteFile(root + c.existing_file, "a file");

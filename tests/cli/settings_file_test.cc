@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/platform.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text.h"
@@ -241,17 +242,26 @@ TEST(ReadSettingsTest, TemplateHoldsExactlyTheDefaults) {
 }
 
 TEST(NormaliseDirectoryTest, AppendsTheSeparatorOnlyWhenMissing) {
+  // Only the system's own separator counts as one: the other is an ordinary character there.
   const struct {
     std::string in;
-    std::string out;
+    std::string on_slash;
+    std::string on_backslash;
   } cases[] = {
-      {"", ""},       {"out", "out/"},     {"out/", "out/"},        {"/", "/"},
-      {" ", " /"},    {"a/b", "a/b/"},     {"out\\", "out\\/"},     {"out/ ", "out/ /"},
+      {"", "", ""},
+      {"out", "out/", "out\\"},
+      {"out/", "out/", "out/\\"},
+      {"out\\", "out\\/", "out\\"},
+      {"/", "/", "/\\"},
+      {" ", " /", " \\"},
+      {"a/b", "a/b/", "a/b\\"},
+      {"out/ ", "out/ /", "out/ \\"},
   };
   for (const auto& c : cases) {
     std::string directory = c.in;
     NormaliseDirectory(directory);
-    EXPECT_EQ(directory, c.out) << "[" << c.in << "]";
+    EXPECT_EQ(directory, kPathSeparator == '/' ? c.on_slash : c.on_backslash)
+        << "[" << c.in << "]";
   }
 }
 
@@ -265,7 +275,7 @@ TEST(LoadSettingsTest, ReadsAnExistingFileAndNormalisesDirectory) {
     const ExtractSettings settings = LoadSettings(path, template_allowed, reporter);
     ExtractSettings expected;
     expected.General.TopX = 20;
-    expected.Output.Directory = "stats/";
+    expected.Output.Directory = std::string("stats") + kPathSeparator;
     EXPECT_EQ(Describe(settings), Describe(expected));
     EXPECT_EQ(reporter.echoed, "Loading settings from '" + path + "' ... Done\n");
   }
@@ -357,7 +367,7 @@ TEST(LoadSettingsTest, PathValueTheSystemWouldCutEndsTheRunNamingItsKey) {
          s.General.DatScore = std::string(118, 'c');
        }},
       {"later line of the key mends it", "[Output]\nDirectory=a\0b\nDirectory=out\n"s, "",
-       [](ExtractSettings& s) { s.Output.Directory = "out/"; }},
+       [](ExtractSettings& s) { s.Output.Directory = std::string("out") + kPathSeparator; }},
       {"text that is no path read as today",
        "[Output]\nStyleSheet=" + x116 + "cut\nCharset=a\0b\n"s, "",
        [&](ExtractSettings& s) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/platform.h"
 #include "core/db/records.h"
 #include "tests/support/program.h"
 #include "tests/support/tallyhawk_texts.h"
@@ -213,7 +214,7 @@ std::set<std::string> Listing(const TempDir& dir) {
   std::set<std::string> entries;
   namespace fs = std::filesystem;
   for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
-    std::string name = fs::relative(entry.path(), dir.path()).string();
+    std::string name = fs::relative(entry.path(), dir.path()).generic_string();
     if (entry.is_directory()) name += "/";
     entries.insert(name);
   }
@@ -243,10 +244,10 @@ TEST(TallyhawkSquadListsTest, GroupedPageInTheSubdirectoryLinksToItsPlainName) {
   WriteZone(dir, "UseSubDir=1\n");
   const std::string console = Tallyhawk(dir);
   EXPECT_EQ(console, RunTrail(Forms{}, "Using subdirectories\n"));
-  EXPECT_EQ(ReadFile(dir / "3/SquadStats.html"),
-            GroupPage("SquadStats.html", "3/SquadStats.html", 3, true));
-  EXPECT_EQ(ReadFile(dir / "7/SquadStats.html"),
-            GroupPage("SquadStats.html", "7/SquadStats.html", 7, true));
+  for (const uint32_t id : {3u, 7u}) {
+    const std::string path = std::to_string(id) + kPathSeparator + "SquadStats.html";
+    EXPECT_EQ(ReadFile(dir / path), GroupPage("SquadStats.html", path, id, true));
+  }
   std::set<std::string> files = kRunFiles;
   files.insert({"3/", "7/", "3/SquadStats.html", "7/SquadStats.html"});
   EXPECT_EQ(Listing(dir), files);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/platform.h"
 #include "core/db/records.h"
 #include "tests/support/program.h"
 #include "tests/support/tallyhawk_texts.h"
@@ -146,7 +147,7 @@ std::set<std::string> Listing(const std::string& path) {
   std::set<std::string> entries;
   namespace fs = std::filesystem;
   for (const auto& entry : fs::recursive_directory_iterator(path)) {
-    std::string name = fs::relative(entry.path(), path).string();
+    std::string name = fs::relative(entry.path(), path).generic_string();
     if (entry.is_directory() && !entry.is_symlink()) name += "/";
     entries.insert(name);
   }
@@ -247,15 +248,17 @@ TEST(TallyhawkUsageRunTest, SubdirectoriesLeaveTheUsageFilesInTheOutputDirectory
   WriteZone(dir, Settings(kAllUsage, std::string(kBothFiles) + "UseSubDir=1\nDirectory=out\n"));
   WriteFile(dir / "zoneinfo.txt", "3:Three\n7:Seven\n");
   testing::MakeFolder(dir / "out");
+  const std::string out = std::string("out") + kPathSeparator;  // Directory as normalised
   const Outcome run = Tallyhawk(dir);
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.console.find(std::string(kCompiling) + Writing("out/Usage.txt") +
-                             Writing("out/Usage.html") + kComplete),
+  EXPECT_NE(run.console.find(std::string(kCompiling) + Writing(out + "Usage.txt") +
+                             Writing(out + "Usage.html") + kComplete),
             std::string::npos)
       << run.console;
   EXPECT_EQ(Listing(dir / "out"),
             (std::set<std::string>{"Three/", "Seven/", "Usage.txt", "Usage.html"}));
-  EXPECT_TRUE(ReadFile(dir / "out/Usage.txt").starts_with(WithCrLf(TextHead("out/Usage.txt"))));
+  EXPECT_TRUE(
+      ReadFile(dir / (out + "Usage.txt")).starts_with(WithCrLf(TextHead(out + "Usage.txt"))));
 }
 
 TEST(TallyhawkUsageRunTest, UsageFileThatCannotBeWrittenEndsTheRun) {

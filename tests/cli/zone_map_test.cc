@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/line_reader.h"
+#include "core/base/platform.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
 
@@ -20,6 +21,9 @@ using testing::ReadFile;
 using testing::RecordingReporter;
 using testing::TempDir;
 using testing::WriteFile;
+
+// `name` as a zone subfolder: with the separator the programs compose paths with.
+std::string Folder(const std::string& name) { return name + kPathSeparator; }
 
 constexpr char kZoneMapTemplateOnDisk[] =
     "// Tallyhawk ZoneDir Template\r\n"
@@ -94,12 +98,12 @@ TEST(LookUpZoneDirectoryTest, MissingMapIsCreatedFromTheTemplateButNotReadInThat
   RecordingReporter reporter;
   const std::string map = dir / "zoneinfo.txt";
 
-  EXPECT_EQ(LookUpZoneDirectory(map, "", 1234, ZoneNameUse::kPath, reporter), "1234/");
+  EXPECT_EQ(LookUpZoneDirectory(map, "", 1234, ZoneNameUse::kPath, reporter), Folder("1234"));
   EXPECT_EQ(ReadFile(map), kZoneMapTemplateOnDisk);
   EXPECT_EQ(reporter.echoed, "");
 
-  EXPECT_EQ(LookUpZoneDirectory(map, "", 1234, ZoneNameUse::kPath, reporter), "My Zone/");
-  EXPECT_EQ(LookUpZoneDirectory(map, "out/", 77, ZoneNameUse::kPath, reporter), "out/77/");
+  EXPECT_EQ(LookUpZoneDirectory(map, "", 1234, ZoneNameUse::kPath, reporter), Folder("My Zone"));
+  EXPECT_EQ(LookUpZoneDirectory(map, "out/", 77, ZoneNameUse::kPath, reporter), Folder("out/77"));
   EXPECT_EQ(ReadFile(map), kZoneMapTemplateOnDisk);
   EXPECT_EQ(reporter.echoed, "");
 }
@@ -116,14 +120,14 @@ TEST(LookUpZoneDirectoryTest, ComposesDirectoryNameOrNumberAndSeparator) {
     uint32_t score_id;
     std::string path;
   } cases[] = {
-      {"", 5, "Arena/"},
-      {"", 7, "7/"},
-      {"stats/", 5, "stats/Arena/"},
-      {"stats/", 7, "stats/7/"},
-      {"/abs/stats/", 55, "/abs/stats/ Blank/"},
-      {"", 4294967295u, "Top/"},
-      {"", 0, "0/"},
-      {"", 4294967294u, "4294967294/"},
+      {"", 5, Folder("Arena")},
+      {"", 7, Folder("7")},
+      {"stats/", 5, Folder("stats/Arena")},
+      {"stats/", 7, Folder("stats/7")},
+      {"/abs/stats/", 55, Folder("/abs/stats/ Blank")},
+      {"", 4294967295u, Folder("Top")},
+      {"", 0, Folder("0")},
+      {"", 4294967294u, Folder("4294967294")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.directory + " " + std::to_string(c.score_id));
@@ -169,10 +173,10 @@ TEST(LookUpZoneDirectoryTest, NameTheSystemWouldCutEndsTheRunWhenItIsAPath) {
     WriteFile(map, c.map);
     RecordingReporter reporter;
     EXPECT_EQ(LookUpZoneDirectory(map, "out/", 3, ZoneNameUse::kNotAPath, reporter),
-              "out/" + c.name + "/");
+              Folder("out/" + c.name));
     try {
       EXPECT_EQ(LookUpZoneDirectory(map, "out/", 3, ZoneNameUse::kPath, reporter),
-                "out/" + c.name + "/");
+                Folder("out/" + c.name));
       EXPECT_EQ(c.error, "") << "no fatal error";
     } catch (const FatalErrorCalled& error) {
       EXPECT_EQ(error.text, c.error);
