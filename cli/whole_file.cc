@@ -33,10 +33,24 @@ WholeFileResult WriteWholeFile(const std::string& path, std::string_view text, C
   return result;
 }
 
+namespace {
+
+bool IsRegularFile(const std::string& path) {
+  InputOpen opened;
+  std::FILE* file = OpenInputFile(path, opened);
+  if (file != nullptr) std::fclose(file);
+  return opened == InputOpen::kOpened || opened == InputOpen::kUnreadable;
+}
+
+}  // namespace
+
 void WriteWholeFileOrEndRun(const std::string& path, std::string_view text,
                             std::string_view create_failure, RunReporter& reporter) {
   int error = 0;
   const WholeFileResult result = WriteWholeFile(path, text, Creation::kOnlyNew, &error);
+  // A run beside this one in the same folder made the file since this run looked: the file is
+  // there, which is all the template was for.
+  if (result == WholeFileResult::kNotCreated && error == EEXIST && IsRegularFile(path)) return;
   if (result == WholeFileResult::kNotCreated) {
     reporter.Diagnose(path + ": cannot create the file: " + ErrorText(error));
     reporter.FatalError(create_failure);

@@ -80,5 +80,24 @@ TEST(WriteWholeFileOrEndRunTest, EachFailureEndsTheRunWithItsMessage) {
   EXPECT_EQ(ReadFile(dir / "done.txt"), "x\r\n");
 }
 
+// Two runs in one folder both find the template missing; the one that comes second finds it
+// made and goes on, where a folder or a dangling link in its place still ends the run.
+TEST(WriteWholeFileOrEndRunTest, AFileMadeMeanwhileIsKeptAndTheRunGoesOn) {
+  TempDir dir;
+  WriteFile(dir / "zoneinfo.txt", "0:Arena\n");
+  RecordingReporter reporter;
+  WriteWholeFileOrEndRun(dir / "zoneinfo.txt", "template\n", "unused", reporter);
+  EXPECT_EQ(ReadFile(dir / "zoneinfo.txt"), "0:Arena\n");
+
+  ASSERT_TRUE(testing::MakeFolder(dir / "tallyhawk.ini"));
+  try {
+    WriteWholeFileOrEndRun(dir / "tallyhawk.ini", "template\n",
+                           "Unable to create INI template, exiting", reporter);
+    ADD_FAILURE() << "no fatal error";
+  } catch (const FatalErrorCalled& error) {
+    EXPECT_EQ(error.text, "Unable to create INI template, exiting");
+  }
+}
+
 }  // namespace
 }  // namespace zs
