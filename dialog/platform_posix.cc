@@ -58,36 +58,6 @@ class PosixDatFile : public DatFile {
 
 }  // namespace
 
-unsigned FileExceptionCause(int errno_value) {
-  switch (errno_value) {
-    case ENOENT:
-      return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-    case EINVAL:
-      return 3;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-      return 5;
-    case EBADF:
-      return 6;
-    case EBUSY:
-    case ETXTBSY:
-      return 11;
-    case ENOSPC:
-    case EDQUOT:
-      return 13;
-    default:
-      return 1;
-  }
-}
-
 std::unique_ptr<DatFile> SystemDialogFiles::OpenForReading(const std::string& path,
                                                            unsigned& cause) {
   // Without O_NONBLOCK, opening a FIFO would wait for a writer.

@@ -11,43 +11,8 @@ namespace zs::dialog {
 namespace {
 
 // The cause of the file exception for a Win32 error: the cause of the errno value that the error
-// means, so that both builds explain a failure alike. A folder missing on the way is "file not
-// found", as ENOENT is.
-unsigned CauseOfWindowsError(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-      return 2;
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_DIRECTORY:
-      return 3;
-    case ERROR_TOO_MANY_OPEN_FILES:
-      return 4;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-      return 5;
-    case ERROR_INVALID_HANDLE:
-      return 6;
-    case ERROR_CRC:
-    case ERROR_READ_FAULT:
-    case ERROR_SECTOR_NOT_FOUND:
-    case ERROR_IO_DEVICE:
-      return 10;
-    case ERROR_SHARING_VIOLATION:
-      return 11;
-    case ERROR_LOCK_VIOLATION:
-      return 12;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return 13;
-    default:
-      return 1;
-  }
-}
+// means, so that both builds explain a failure alike.
+unsigned CauseOfWindowsError(DWORD error) { return FileExceptionCause(ErrnoOfWindowsError(error)); }
 
 class WindowsDatFile : public DatFile {
  public:
@@ -67,8 +32,9 @@ class WindowsDatFile : public DatFile {
       const DWORD want = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 30));
       DWORD got = 0;
       if (!ReadFile(handle_, static_cast<char*>(buffer) + done, want, &got, nullptr)) {
-        const unsigned cause = CauseOfWindowsError(GetLastError());
-        failure_ = cause == 1 ? 10 : cause;
+        // EIO, the device's own failure, has a cause of its own that no open gives.
+        const int error = ErrnoOfWindowsError(GetLastError());
+        failure_ = error == EIO ? 10 : FileExceptionCause(error);
         break;
       }
       if (got == 0) break;
@@ -93,35 +59,6 @@ class WindowsDatFile : public DatFile {
 };
 
 }  // namespace
-
-unsigned FileExceptionCause(int errno_value) {
-  switch (errno_value) {
-    case ENOENT:
-      return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-    case EINVAL:
-      return 3;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-      return 5;
-    case EBADF:
-      return 6;
-    case EBUSY:
-    case ETXTBSY:
-      return 11;
-    case ENOSPC:
-      return 13;
-    default:
-      return 1;
-  }
-}
 
 std::unique_ptr<DatFile> SystemDialogFiles::OpenForReading(const std::string& path,
                                                            unsigned& cause) {
