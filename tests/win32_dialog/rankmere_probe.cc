@@ -433,11 +433,17 @@ void Probe(DWORD process, const std::filesystem::path& zone, const std::filesyst
            "refusal: box says \"" + text.value_or("") + "\", the logic " + expected);
   }
   if (Finished(press, "the refused extraction")) {
-    GUITHREADINFO thread{};
-    thread.cbSize = sizeof thread;
-    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &thread);
-    Expect(thread.hwndFocus == GetDlgItem(dialog, recorder.focused),
-           "the refused field does not have the focus");
+    // The dialog gets its focus back as the box goes, which a busy machine may show late.
+    const HWND field = GetDlgItem(dialog, recorder.focused);
+    const HWND focused = WaitFor(
+        [&]() -> HWND {
+          GUITHREADINFO thread{};
+          thread.cbSize = sizeof thread;
+          GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &thread);
+          return thread.hwndFocus == field ? field : nullptr;
+        },
+        5);
+    Expect(focused != nullptr, "the refused field does not have the focus");
   }
 
   // A missing squad database: the message box comes up over the progress window.
