@@ -13,6 +13,10 @@ struct RunOptions {
   bool Quiet = false;
   bool VeryQuiet = false;
   bool TemplateAllowed = true;
+  // Threads the run works on: two reads and tallies the score file in halves and gathers the
+  // lists of the next score ID while one is written. No switch sets it; the tests compare one
+  // with two.
+  unsigned Threads = 2;
 };
 
 // File names are held in 128-character fields; a longer one is refused, never cut.

@@ -9,6 +9,7 @@
 #include "cli/settings_file.h"
 #include "core/db/database_loader.h"
 #include "core/passes/list_gatherer.h"
+#include "core/passes/score_tally.h"
 #include "core/passes/usage_pass.h"
 
 namespace zs {
@@ -39,6 +40,7 @@ int Run::Execute() {
     } catch (const std::bad_alloc&) {
       // Wherever memory ran out; what the run holds is released before the error is reported.
       state_.tables.Clear();
+      state_.scores = console::ZoneScores();
       state_.top_list.ClearTopList();
       reporter_.Diagnose("not enough memory for the run");
       reporter_.FatalError("Not enough memory, exiting");
@@ -46,6 +48,7 @@ int Run::Execute() {
       // Nothing else is expected to fail this way; if it does, the run still ends as any
       // failing run does, with its error file, rather than by an abort.
       state_.tables.Clear();
+      state_.scores = console::ZoneScores();
       state_.top_list.ClearTopList();
       reporter_.Diagnose(std::string("the run failed: ") + error.what());
       reporter_.FatalError("Unexpected failure, exiting");
@@ -87,13 +90,16 @@ void Run::StartRun() {
   state_.settings = LoadSettings(options_.SettingsFileName, options_.TemplateAllowed, reporter_);
   SettleLog();
   state_.tables.Clear();
+  state_.scores = console::ZoneScores();
   // Only for its side effect: a missing map file is created from its template at every start.
   state_.CurrentScoreID = state_.settings.General.ScoreID;
   LookUpZoneDirectory(options_.ZoneMapFileName, ZoneNameUse::kNotAPath, state_);
 }
 
 void Run::RunSteps() {
-  LoadDatabases(state_.settings, state_.tables, reporter_);
+  LoadUsersAndSquads(state_.settings, state_.tables, reporter_);
+  state_.SettleZone(console::SquadPassRuns(state_));
+  console::ReadAndTallyScores(state_, options_.Threads > 1);
   reporter_.EchoText("\n");
   CollectScoreIds(state_);
   if (!state_.settings.Output.Directory.empty()) {
@@ -111,7 +117,7 @@ void Run::RunSteps() {
   reporter_.EchoText("\n");
   {
     // The next score ID's lists are gathered while this one's reports are written.
-    console::ListGatherer gatherer(state_, state_.ScoreIdList);
+    console::ListGatherer gatherer(state_, state_.ScoreIdList, options_.Threads > 1);
     for (uint32_t score_id : state_.ScoreIdList) {
       state_.CurrentScoreID = score_id;
       state_.SubdirectoryPath = LookUpZoneDirectory(
@@ -130,6 +136,7 @@ void Run::RunSteps() {
 void Run::EndRun() {
   SettleLog();
   state_.tables.Clear();
+  state_.scores = console::ZoneScores();
   state_.ScoreIdList.clear();
   state_.top_list.ClearTopList();
   reporter_.CloseLog();

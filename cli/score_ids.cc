@@ -16,7 +16,7 @@ void CollectScoreIds(ConsoleState& state) {
   if (state.settings.General.ScoreID != 0) {
     reporter.EchoText("Processing single scoreID\n");
     state.ScoreIdList.push_back(state.settings.General.ScoreID);
-    if (state.tables.Scores.Of(state.settings.General.ScoreID).empty()) {
+    if (state.scores.Find(state.settings.General.ScoreID) == nullptr) {
       reporter.Diagnose(state.settings.General.DatScore + ": no score record holds ScoreID " +
                         std::to_string(state.settings.General.ScoreID) +
                         "; its lists will be empty");
@@ -24,8 +24,8 @@ void CollectScoreIds(ConsoleState& state) {
     return;
   }
   reporter.EchoText("Sorting all scoreID's .");
-  reporter.EchoText(std::string(state.ScoreIdScanDots(), '.'));
-  state.ScoreIdList = state.ScoreIdsWithPilots();
+  reporter.EchoText(std::string(state.scores.scan_tenths.Count(), '.'));
+  state.ScoreIdList = state.scores.IdsWithPilots();
   reporter.Message() << " Done, found " << state.ScoreIdList.size() << " scoreID's\n";
   reporter.EchoMessage();
 }

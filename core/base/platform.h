@@ -33,6 +33,10 @@ std::FILE* OpenInputFile(const std::string& path, InputOpen& result, int* error 
 // calls.
 bool ReadToEnd(std::FILE* file, int64_t size, std::string& text);
 
+// Moves an input file opened by OpenInputFile to `offset` bytes from its start; false, with errno
+// set, when that fails.
+bool SeekInputFile(std::FILE* file, int64_t offset);
+
 // The system's text for an error number, or "not a regular file" for 0.
 std::string ErrorText(int error);
 
@@ -56,9 +60,8 @@ void RemoveFile(const std::string& path);
 // variable; false, with `local` unspecified, when the moment has no local time.
 bool LocalTimeOf(int64_t seconds, std::tm& local);
 
-// Memory for one large array: `bytes` rounded up to whole huge pages, zero-filled, which the
-// system may back with huge pages (filling fresh memory page by page is what a run over a large
-// zone would otherwise spend much of its time on). nullptr when it cannot be had.
+// Memory for one large array: `bytes` rounded up to whole pages, zero-filled, mapped on its own
+// so that giving it back returns it to the system at once. nullptr when it cannot be had.
 void* AllocateLargeBlock(size_t bytes);
 // Gives back a block of AllocateLargeBlock, with the same `bytes`.
 void FreeLargeBlock(void* block, size_t bytes);

@@ -158,6 +158,10 @@ std::FILE* OpenInputFile(const std::string& path, InputOpen& result, int* error,
   return file;
 }
 
+bool SeekInputFile(std::FILE* file, int64_t offset) {
+  return _fseeki64(file, offset, SEEK_SET) == 0;
+}
+
 bool ReadToEnd(std::FILE* file, int64_t size, std::string& text) {
   const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
   char block[1 << 16];

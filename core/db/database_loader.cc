@@ -1,9 +1,14 @@
 #include "core/db/database_loader.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "core/base/platform.h"
 #include "core/db/little_endian.h"
@@ -183,13 +188,228 @@ void LoadScores(const std::string& path, ScoreGroups& groups, RunReporter& repor
   groups.Assign(std::move(records));
 }
 
+
+// What reading a run of score records found.
+struct SunkRun {
+  uint64_t count = 0;
+  uint32_t first = 0;  // the first and last record numbers, when count > 0
+  uint32_t last = 0;
+  bool ascending = true;
+};
+
+// Decodes up to `most` records from `in` into `sink`, a batch at a time; `progress` is told the
+// count after each batch. With `stop`, it stops at the first batch out of ascending order, and
+// sets `stop` for the other half; it stops too once the other half has set it.
+template <typename Progress>
+SunkRun SinkRecords(RecordStream& in, uint64_t most, ScoreSink& sink, Progress progress,
+                    std::atomic<bool>* stop) {
+  constexpr size_t kBatch = 512;
+  ScoreRecord batch[kBatch];
+  SunkRun run;
+  while (run.count < most) {
+    const auto [bytes, n] = in.NextRun(
+        kScoreRecordSize, static_cast<size_t>(std::min<uint64_t>(kBatch, most - run.count)));
+    if (n == 0) break;
+    for (size_t i = 0; i < n; ++i) batch[i] = DecodeScoreRecord(bytes + i * kScoreRecordSize);
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t number = batch[i].RecordNumber;
+      if (run.count + i == 0) {
+        run.first = number;
+      } else if (number <= run.last) {
+        run.ascending = false;
+      }
+      run.last = number;
+    }
+    if (stop != nullptr && (!run.ascending || stop->load(std::memory_order_relaxed))) {
+      stop->store(true, std::memory_order_relaxed);
+      run.ascending = false;
+      break;
+    }
+    sink.Take(std::span<const ScoreRecord>(batch, n));
+    run.count += n;
+    progress(run.count);
+  }
+  return run;
+}
+
+// Slots below which every record number of `largest` lies, as ScoreGroups::Size counts them.
+uint64_t SlotsUpTo(uint64_t count, uint32_t largest) {
+  return count == 0 ? 0 : (uint64_t{largest} / 100 + 1) * 100;
+}
+
+// Reads the records of `path` from the start into the two sinks (see ReadScores). `in` is the
+// stream the run opened; the second half is read through a stream of its own. Read failures
+// end the run.
+struct SplitRead {
+  SunkRun first;
+  SunkRun second;
+  uint64_t count() const { return first.count + second.count; }
+  // Whether the two halves together ascend.
+  bool Ascending() const {
+    return first.ascending && second.ascending &&
+           (first.count == 0 || second.count == 0 || first.last < second.first);
+  }
+  uint32_t Last() const { return second.count > 0 ? second.last : first.last; }
+};
+
+// Below this many records a file is read on one thread.
+constexpr uint64_t kLeastSplit = uint64_t{1} << 16;
+
+SplitRead ReadIntoSinks(RecordStream& in, const std::string& path, uint64_t expected,
+                        uint64_t size, bool ascending_only, ScoreSink& first,
+                        ScoreSink& second, bool two_threads,
+                        const std::function<void(uint64_t)>& progress, RunReporter& reporter) {
+  std::atomic<bool> stop{false};
+  std::atomic<bool>* const stop_unordered = ascending_only ? &stop : nullptr;
+  const DatabaseFile& file = kScoreFile;
+  first.Start(size);
+  second.Start(size);
+  SplitRead read;
+  if (!in.Rewind()) reporter.FatalError(file.read_failure);
+  RecordStream tail;
+  const uint64_t first_count = expected / 2;
+  const bool split = two_threads && expected >= kLeastSplit && tail.Open(path) &&
+                     tail.Seek(first_count * kScoreRecordSize);
+  if (!split) {
+    read.first = SinkRecords(in, UINT64_MAX, first, progress, stop_unordered);
+    EndRunOnReadError(in, path, file, reporter);
+    return read;
+  }
+  std::exception_ptr failure;
+  auto read_tail = [&] {
+    try {
+      read.second = SinkRecords(tail, UINT64_MAX, second, [](uint64_t) {}, stop_unordered);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  };
+  std::thread thread;
+  try {
+    thread = std::thread(read_tail);
+  } catch (const std::exception&) {
+    // No second thread: the second half is read after the first.
+  }
+  try {
+    read.first = SinkRecords(in, first_count, first, progress, stop_unordered);
+  } catch (...) {
+    if (thread.joinable()) thread.join();
+    throw;
+  }
+  if (thread.joinable()) {
+    thread.join();
+  } else {
+    read_tail();
+  }
+  if (failure) std::rethrow_exception(failure);
+  EndRunOnReadError(in, path, file, reporter);
+  EndRunOnReadError(tail, path, file, reporter);
+  return read;
+}
+
 }  // namespace
 
-void LoadDatabases(const ExtractSettings& settings, ScoreTables& tables, RunReporter& reporter) {
+ScoresRead ReadScores(const std::string& path, ScoreSink& first, ScoreSink& second,
+                      bool two_threads, ScoreGroups& groups, RunReporter& reporter) {
+  const DatabaseFile& file = kScoreFile;
+  RecordStream in;
+  OpenOrEndRun(in, path, file, reporter);
+  reporter.EchoText(file.opening);
+  uint64_t dots = 0;
+  const std::function<void(uint64_t)> progress = [&](uint64_t count) {
+    for (; dots < count / file.dot_interval; ++dots) reporter.EchoText(".");
+  };
+  auto finish = [&](uint64_t count) {
+    progress(count);
+    NoteBytesLeftOver(path, kScoreRecordSize, reporter);
+    reporter.EchoText(" Done\n");
+    reporter.Message() << "Read " << count << file.noun << "\n";
+    reporter.EchoMessage();
+  };
+  std::error_code error;
+  const uintmax_t bytes = std::filesystem::file_size(path, error);
+  const uint64_t expected = error ? 0 : static_cast<uint64_t>(bytes / kScoreRecordSize);
+  // In ascending order the last record holds the largest number: read first, it tells the
+  // slots of the percentages while the records are tallied.
+  uint32_t last = 0;
+  if (expected > 0) {
+    RecordStream tail;
+    const uint8_t* record = nullptr;
+    if (tail.Open(path) && tail.Seek((expected - 1) * kScoreRecordSize))
+      record = tail.Next(kScoreRecordSize);
+    if (record != nullptr) last = DecodeFixed32(record + score_layout::kRecordNumber);
+  }
+  {
+    const SplitRead read = ReadIntoSinks(in, path, expected, SlotsUpTo(expected, last), true,
+                                         first, second, two_threads, progress, reporter);
+    // A file that changed since its size was taken is read again as it is now.
+    if (read.Ascending() && read.count() == expected && read.Last() == last) {
+      finish(read.count());
+      return ScoresRead::kSunk;
+    }
+  }
+  // Another order: the records are read for their numbers alone, and then into the sinks once
+  // each number is known to be held once. Numbers that find no room are dropped, and the
+  // records grouped, where a lack of memory ends the run once they are counted.
+  uint64_t count = 0;
+  bool each_once = false;
+  uint32_t largest = 0;
+  {
+    if (!in.Rewind()) reporter.FatalError(file.read_failure);
+    LargeVector<uint32_t> numbers;
+    bool numbers_kept = true;
+    auto drop_numbers = [&] {
+      LargeVector<uint32_t>().swap(numbers);
+      numbers_kept = false;
+    };
+    try {
+      numbers.reserve(static_cast<size_t>(expected));
+    } catch (const std::bad_alloc&) {
+      drop_numbers();
+    }
+    while (const uint8_t* record = in.Next(kScoreRecordSize)) {
+      const uint32_t number = DecodeFixed32(record + score_layout::kRecordNumber);
+      if (numbers_kept) {
+        try {
+          numbers.push_back(number);
+        } catch (const std::bad_alloc&) {
+          drop_numbers();
+        }
+      }
+      largest = std::max(largest, number);
+      ++count;
+      if (count % file.dot_interval == 0) progress(count);
+    }
+    EndRunOnReadError(in, path, file, reporter);
+    finish(count);
+    each_once = numbers_kept && !AnyNumberTwice(numbers);
+  }
+  if (each_once) {
+    const std::function<void(uint64_t)> counted = [](uint64_t) {};
+    const SplitRead read = ReadIntoSinks(in, path, count, SlotsUpTo(count, largest), false,
+                                         first, second, two_threads, counted, reporter);
+    if (read.count() == count) return ScoresRead::kSunk;
+  }
+  first.Start(0);
+  second.Start(0);
+  if (!in.Rewind()) reporter.FatalError(file.read_failure);
+  LargeVector<ScoreRecord> records;
+  records.reserve(static_cast<size_t>(count));
+  for (ScoreRecord record; !ReadScoreRecord(in, record).AtEnd();) records.push_back(record);
+  EndRunOnReadError(in, path, file, reporter);
+  groups.Assign(std::move(records));
+  return ScoresRead::kGrouped;
+}
+
+void LoadUsersAndSquads(const ExtractSettings& settings, ScoreTables& tables,
+                        RunReporter& reporter) {
   LoadFile(settings.General.DatUser, kUserFile, kPilotRecordSize, tables.Pilots, ReadPilotRecord,
            [](const PilotRecord& r) { return r.UserID; }, reporter);
   LoadFile(settings.General.DatSquad, kSquadFile, kSquadRecordSize, tables.Squads, ReadSquadRecord,
            [](const SquadRecord& r) { return r.SquadID; }, reporter);
+}
+
+void LoadDatabases(const ExtractSettings& settings, ScoreTables& tables, RunReporter& reporter) {
+  LoadUsersAndSquads(settings, tables, reporter);
   LoadScores(settings.General.DatScore, tables.Scores, reporter);
 }
 

@@ -1,6 +1,10 @@
 // Loading of user.dat, squad.dat and score.dat by the console program, with its progress lines.
 #pragma once
 
+#include <cstdint>
+#include <span>
+#include <string>
+
 #include "core/base/extract_settings.h"
 #include "core/base/run_reporter.h"
 #include "core/db/score_tables.h"
@@ -12,5 +16,37 @@ namespace zs {
 // a trailing partial record is dropped without a word. Throws std::bad_alloc when the records
 // find no memory.
 void LoadDatabases(const ExtractSettings& settings, ScoreTables& tables, RunReporter& reporter);
+
+// Loads users and squads, in that order, as LoadDatabases does.
+void LoadUsersAndSquads(const ExtractSettings& settings, ScoreTables& tables,
+                        RunReporter& reporter);
+
+// Takes the records of score.dat as they are read, a batch at a time.
+class ScoreSink {
+ public:
+  virtual ~ScoreSink() = default;
+  // Forgets every record taken: the file is read afresh, and its record numbers are known to
+  // lie below `size`, the slots as ScoreGroups::Size counts them.
+  virtual void Start(uint64_t size) = 0;
+  virtual void Take(std::span<const ScoreRecord> records) = 0;
+};
+
+enum class ScoresRead {
+  kSunk,     // every record went to one of the sinks, each once
+  kGrouped,  // a record number is held twice: the records are in the groups instead
+};
+
+// Reads score.dat from `path` with the console program's progress lines. When its record
+// numbers ascend (the zone server writes them so), it is read once: the first half of the
+// records goes to `first` on this thread while the second half goes to `second` on a thread of
+// its own (with `two_threads`, and on a file large enough to be worth it), or every record to
+// `first`. The records may come in any order and split anyhow: a sink counts what it takes, and
+// the caller adds the two up. When the numbers do not ascend, the file is read once more to
+// check that no number is held twice and to find the largest, and then into the sinks again;
+// when one is held twice, the records are grouped into `groups` instead, the later record
+// winning, and the sinks are left started and empty. Failures end the run as LoadDatabases's
+// do; a sink's exceptions come through.
+ScoresRead ReadScores(const std::string& path, ScoreSink& first, ScoreSink& second,
+                      bool two_threads, ScoreGroups& groups, RunReporter& reporter);
 
 }  // namespace zs

@@ -1,6 +1,7 @@
 #include "core/db/record_stream.h"
 
 #include <cerrno>
+#include <cstdint>
 
 #include "core/base/platform.h"
 
@@ -20,6 +21,14 @@ bool RecordStream::Open(const std::string& path) {
 
 bool RecordStream::Rewind() {
   if (file_ == nullptr || std::fseek(file_, 0, SEEK_SET) != 0) return false;
+  StartBlocks();
+  return true;
+}
+
+bool RecordStream::Seek(uint64_t offset) {
+  if (file_ == nullptr || offset > static_cast<uint64_t>(INT64_MAX) ||
+      !SeekInputFile(file_, static_cast<int64_t>(offset)))
+    return false;
   StartBlocks();
   return true;
 }

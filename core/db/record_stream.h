@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <string>
 
 #include "core/db/record_blocks.h"
@@ -29,11 +30,22 @@ class RecordStream {
   // Starts reading again from the start of the file; false when the file cannot be rewound.
   bool Rewind();
 
+  // Goes on reading from `offset` bytes after the start; false when the file cannot seek there.
+  bool Seek(uint64_t offset);
+
   // The next `size` bytes (at most kBlockSize), or nullptr, with AtEnd() set, when fewer remain.
   const uint8_t* Next(size_t size) {
     const uint8_t* bytes = blocks_ && !at_end_ ? blocks_->Next(size) : nullptr;
     if (bytes == nullptr) at_end_ = true;
     return bytes;
+  }
+  // As Next, for up to `most` whole records of `size` bytes at once: the first one's bytes and
+  // their count, 0 at the end.
+  std::pair<const uint8_t*, size_t> NextRun(size_t size, size_t most) {
+    std::pair<const uint8_t*, size_t> run{nullptr, 0};
+    if (blocks_ && !at_end_) run = blocks_->NextRun(size, most);
+    if (run.second == 0) at_end_ = true;
+    return run;
   }
   bool AtEnd() const { return at_end_; }
   // Whether the end came from a failed read rather than the end of the file.

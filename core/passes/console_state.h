@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "core/base/extract_settings.h"
 #include "core/base/run_reporter.h"
 #include "core/db/score_tables.h"
+#include "core/passes/zone_scores.h"
 #include "core/reports/report_frame.h"
 #include "core/stats/top_list.h"
 
@@ -22,18 +22,12 @@ struct ConsoleState {
   ConsoleState(RunReporter& run_reporter, const Clock& run_clock)
       : reporter(run_reporter), clock(run_clock) {}
 
-  // The score records of one score ID, in ascending record number; the passes walk these
-  // instead of the whole score table, and records whose pilot is not loaded count in none of
-  // them.
-  std::span<const ScoreRecord> ScoresOf(uint32_t score_id) { return tables.Scores.Of(score_id); }
-  // The place in tables.Pilots of a record's pilot, or IdTable's kNotFound.
-  size_t PilotPlace(const ScoreRecord& score) { return PilotPlaces().Find(score.UserID); }
-  const IdPlaces<PilotRecord>& PilotPlaces();
-  // The score IDs with a record whose pilot is loaded, ascending, and the dots that a scan of
-  // the score table collecting them echoes (one whenever the share of slots passed reaches a new
-  // tenth on such a record). Worked out once, on first use after loading.
-  const std::vector<uint32_t>& ScoreIdsWithPilots();
-  uint64_t ScoreIdScanDots();
+  // Settles the loaded tables and works out what every pass looks up in them: the pilots'
+  // places and, when `with_members`, who belongs to which squad. Called once the users and
+  // squads are loaded, before anything reads the accessors below, which from then on only
+  // read: threads may share them.
+  void SettleZone(bool with_members);
+  const IdPlaces<PilotRecord>& PilotPlaces() const { return *pilot_places_; }
 
   // Who belongs to which squad, the same for every score ID: by a pilot's place in
   // tables.Pilots the place of its squad in tables.Squads (kNoSquad when that is not loaded), by
@@ -45,7 +39,7 @@ struct ConsoleState {
     std::vector<uint32_t> count;
     std::vector<uint64_t> dot_percents;
   };
-  const SquadMembers& Members() { return members_counted_ ? members_ : CountMembers(); }
+  const SquadMembers& Members() const { return members_; }
 
   // What the reports of the current score ID need of the run.
   console::ReportContext Report() const {
@@ -56,21 +50,18 @@ struct ConsoleState {
   const Clock& clock;
   ExtractSettings settings;
   ScoreTables tables;
+  // What the score records came to (see score_tally.h).
+  console::ZoneScores scores;
   TopList top_list;
   std::vector<uint32_t> ScoreIdList;  // ascending
   uint32_t CurrentScoreID = 0;
   std::string SubdirectoryPath;  // ends in the path separator
 
  private:
-  void FindScoreIds();
-  const SquadMembers& CountMembers();
+  void CountMembers();
 
-  bool members_counted_ = false;
   SquadMembers members_;
   std::unique_ptr<IdPlaces<PilotRecord>> pilot_places_;
-  bool score_ids_found_ = false;
-  std::vector<uint32_t> score_ids_with_pilots_;
-  uint64_t score_id_scan_dots_ = 0;
 };
 
 }  // namespace zs

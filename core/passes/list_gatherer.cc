@@ -1,5 +1,7 @@
 #include "core/passes/list_gatherer.h"
 
+#include "core/passes/score_tally.h"
+
 #include <exception>
 #include <string>
 #include <utility>
@@ -15,25 +17,28 @@ bool SquadPassRuns(const ConsoleState& state) {
   return state.tables.Squads.Size() > 0 && state.settings.AnySquadList();
 }
 
-ScoreIdLists GatherScoreIdLists(ConsoleState& state, const SquadListPlan& plan,
-                                uint32_t score_id) {
+ScoreIdLists GatherScoreIdLists(const ConsoleState& state, const SquadListPlan& plan,
+                                ScoreIdTally& tally) {
   ScoreIdLists lists;
-  if (PilotPassRuns(state)) lists.pilots = GatherPilotLists(state, score_id);
-  if (SquadPassRuns(state)) lists.squads = GatherSquadLists(state, plan, score_id);
+  if (PilotPassRuns(state)) lists.pilots = GatherPilotLists(tally);
+  if (SquadPassRuns(state)) lists.squads = GatherSquadLists(state, plan, tally);
   return lists;
 }
 
-ListGatherer::ListGatherer(ConsoleState& state, std::vector<uint32_t> score_ids)
+ListGatherer::ListGatherer(ConsoleState& state, std::vector<uint32_t> score_ids,
+                           bool own_thread)
     : state_(state), score_ids_(std::move(score_ids)), slots_(score_ids_.size()) {
   if (score_ids_.empty()) return;
-  state.tables.Pilots.Settle();
-  state.tables.Squads.Settle();
-  state.tables.Scores.Settle();
-  state.PilotPlaces();
-  if (SquadPassRuns(state)) {
-    state.Members();
-    plan_ = PlanSquadLists(state);
+  const TallyPlan tally_plan = PlanTally(state);
+  tallies_.reserve(score_ids_.size());
+  for (uint32_t score_id : score_ids_) {
+    ScoreIdTally* tally = state.scores.Find(score_id);
+    tallies_.push_back(tally != nullptr ? std::move(*tally)
+                                        : NewScoreIdTally(tally_plan, score_id));
   }
+  state.scores.by_id.clear();
+  if (SquadPassRuns(state)) plan_ = PlanSquadLists(state);
+  if (!own_thread) return;
   try {
     thread_ = std::thread([this] { GatherAll(); });
   } catch (const std::exception& error) {
@@ -89,7 +94,8 @@ void ListGatherer::GatherPlace(std::unique_lock<std::mutex>& lock, size_t place,
   recycled.clear();
   Slot slot;
   try {
-    slot.lists = GatherScoreIdLists(state_, plan_, score_ids_[place]);
+    slot.lists = GatherScoreIdLists(state_, plan_, tallies_[place]);
+    tallies_[place] = ScoreIdTally(score_ids_[place]);
     slot.rows = RowsOf(slot.lists);
     if (gathering_thread && reports_busy && state_.settings.AnyListForm() &&
         slot.rows <= kMaxRowsMadeAhead) {

@@ -18,6 +18,7 @@
 #include "core/passes/console_state.h"
 #include "core/passes/pilot_pass.h"
 #include "core/passes/squad_pass.h"
+#include "core/passes/zone_scores.h"
 
 namespace zs {
 namespace console {
@@ -31,15 +32,17 @@ struct ScoreIdLists {
 bool PilotPassRuns(const ConsoleState& state);
 bool SquadPassRuns(const ConsoleState& state);
 
-ScoreIdLists GatherScoreIdLists(ConsoleState& state, const SquadListPlan& plan,
-                                uint32_t score_id);
+// Takes the lists out of the score ID's tally; only reads the state.
+ScoreIdLists GatherScoreIdLists(const ConsoleState& state, const SquadListPlan& plan,
+                                ScoreIdTally& tally);
 
 class ListGatherer {
  public:
-  // Starts gathering the lists of `score_ids` in their order, a few score IDs ahead of the one
-  // taken last (fewer when their lists are long). When no thread can be started, each score
-  // ID's lists are gathered as they are taken.
-  ListGatherer(ConsoleState& state, std::vector<uint32_t> score_ids);
+  // Takes the tallies of `score_ids` out of state.scores and starts gathering their lists in
+  // their order, a few score IDs ahead of the one taken last (fewer when their lists are long).
+  // Without `own_thread`, or when no thread can be started, each score ID's lists are gathered
+  // as they are taken.
+  ListGatherer(ConsoleState& state, std::vector<uint32_t> score_ids, bool own_thread = true);
   // Stops after the score IDs being gathered.
   ~ListGatherer();
   ListGatherer(const ListGatherer&) = delete;
@@ -70,8 +73,12 @@ class ListGatherer {
   // while the finished ones hold many rows.
   bool MayStart() const;
 
-  ConsoleState& state_;
+  // Only read while gathering: the reports written meanwhile change nothing that gathering
+  // reads.
+  const ConsoleState& state_;
   const std::vector<uint32_t> score_ids_;
+  // By place in score_ids_, until its lists are gathered.
+  std::vector<ScoreIdTally> tallies_;
   SquadListPlan plan_;
   std::mutex mutex_;
   std::condition_variable changed_;

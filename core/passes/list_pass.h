@@ -8,6 +8,7 @@
 
 #include "core/passes/console_state.h"
 #include "core/passes/dialog_state.h"
+#include "core/passes/gathered_list.h"
 #include "core/stats/candidates.h"
 #include "core/stats/scan_progress.h"
 #include "core/stats/stat_kind.h"
@@ -15,21 +16,6 @@
 
 namespace zs {
 namespace console {
-
-// One list of a score ID gathered ahead of its reports: its candidates, ranked when they are
-// first looked at, and the tenths that a walk for this list alone reaches (its dots).
-struct GatheredList {
-  GatheredList(StatKind list_kind, uint32_t top_x) : kind(list_kind), candidates(top_x) {}
-
-  StatKind kind;
-  Candidates candidates;
-  TenthsReached tenths;
-  // The rows of the candidates, best first, when they were made ahead of the reports.
-  std::optional<std::vector<RankedEntry>> rows;
-
-  // How many rows the list holds.
-  size_t Rows() { return rows ? rows->size() : candidates.Kept(); }
-};
 
 // Makes the gathered list state.top_list, with the rows made ahead (leaving `list` the storage
 // of the rows replaced) or else with `make_row` to make them when a report first reads them,

@@ -9,12 +9,14 @@
 #include "core/passes/console_state.h"
 #include "core/passes/dialog_state.h"
 #include "core/passes/list_pass.h"
+#include "core/passes/zone_scores.h"
 #include "core/stats/stat_kind.h"
 
 namespace zs {
 namespace console {
 
-// Fills state.top_list for `kind` from the records of state.CurrentScoreID.
+// Fills state.top_list for `kind` from the records of state.CurrentScoreID held in
+// state.tables.Scores.
 void CollectPilotList(ConsoleState& state, StatKind kind);
 
 // Every enabled pilot list of a score ID, in build order, gathered ahead of its reports.
@@ -22,14 +24,14 @@ struct PilotLists {
   uint32_t score_id;
   std::vector<GatheredList> lists;
 };
-// Only reads the state (see ListGatherer).
-PilotLists GatherPilotLists(ConsoleState& state, uint32_t score_id);
+// Takes the lists out of the score ID's tally.
+PilotLists GatherPilotLists(ScoreIdTally& tally);
 // Makes the rows of the gathered lists now instead of when a report first reads them; only
 // reads the state.
-void MakePilotRows(ConsoleState& state, PilotLists& gathered);
+void MakePilotRows(const ConsoleState& state, PilotLists& gathered);
 // Writes the gathered lists of state.CurrentScoreID, echoing each list's progress line.
 void RunPilotPass(ConsoleState& state, PilotLists& gathered);
-// Gathers and writes the lists of state.CurrentScoreID.
+// Tallies the records of state.CurrentScoreID held in state.tables.Scores, and writes its lists.
 void RunPilotPass(ConsoleState& state);
 
 }  // namespace console

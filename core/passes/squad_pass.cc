@@ -8,6 +8,7 @@
 
 #include "core/db/dialog_loaders.h"
 #include "core/passes/list_pass.h"
+#include "core/passes/score_tally.h"
 #include "core/stats/candidates.h"
 #include "core/stats/scan_progress.h"
 #include "core/stats/squad_stats.h"
@@ -15,7 +16,7 @@
 namespace zs {
 namespace console {
 
-SquadRecord TalliedSquads::At(ConsoleState& state, size_t place) const {
+SquadRecord TalliedSquads::At(const ConsoleState& state, size_t place) const {
   SquadRecord squad = state.tables.Squads.At(place);
   // Every pilot with a squad counts as a member, whatever its scores.
   squad.MemberCount = state.Members().count[place];
@@ -27,44 +28,40 @@ SquadRecord TalliedSquads::At(ConsoleState& state, size_t place) const {
   return squad;
 }
 
-SquadTally TallySquads(ConsoleState& state, uint32_t score_id) {
-  ScoreTables& tables = state.tables;
-  const ConsoleState::SquadMembers& members = state.Members();
-  const uint64_t score_size = tables.Scores.Size();
-  const IdPlaces<PilotRecord>& pilots = state.PilotPlaces();
-  SlotShare share(score_size, 50);
-  const size_t count = tables.Squads.Count();
+SquadTally SquadTallyOf(const ConsoleState& state, const ScoreIdTally& score_id) {
+  const size_t count = state.tables.Squads.Count();
   SquadTally tally;
   tally.scored.assign((count + 63) / 64, 0);
-  const std::span<const ScoreRecord> scores = state.ScoresOf(score_id);
-  // The sums gather in a small array of their own: looking up a squad for each record in
-  // random order is what this walk waits for, and fewer cache lines wait less.
   auto sums = std::make_shared<std::vector<SquadSums>>(count);
-  // Each record's pilot is found kAhead records early and its squad entry fetched meanwhile;
-  // where pilots are found through a hash, its bucket is fetched kAhead records before that.
-  constexpr size_t kAhead = 16;
-  size_t pilot_ahead[kAhead];
-  auto look_ahead = [&](size_t i) {
-    if (i + kAhead < scores.size()) pilots.Prefetch(scores[i + kAhead].UserID);
-    const size_t pilot = pilots.Find(scores[i].UserID);
-    if (pilot != IdTable<PilotRecord>::kNotFound)
-      __builtin_prefetch(&members.squad_of_pilot[pilot]);
-    pilot_ahead[i % kAhead] = pilot;
-  };
-  for (size_t i = 0; i < std::min(kAhead, scores.size()); ++i) look_ahead(i);
-  for (size_t i = 0; i < scores.size(); ++i) {
-    const size_t pilot = pilot_ahead[i % kAhead];
-    if (i + kAhead < scores.size()) look_ahead(i + kAhead);
-    if (pilot == IdTable<PilotRecord>::kNotFound) continue;
-    const uint32_t squad = members.squad_of_pilot[pilot];
-    if (squad == ConsoleState::SquadMembers::kNoSquad) continue;
-    const ScoreRecord& score = scores[i];
-    (*sums)[squad].Add(score);
+  for (size_t i = 0; i < score_id.squad_places.size(); ++i) {
+    const uint32_t squad = score_id.squad_places[i];
+    (*sums)[squad] = score_id.squad_sums[i];
     tally.scored[squad / 64] |= uint64_t{1} << (squad % 64);
-    if (!tally.tenths.Complete(50)) tally.tenths.Add(share.At(score.RecordNumber));
   }
+  tally.tenths = score_id.squad_tenths;
   tally.squads.sums = std::move(sums);
   return tally;
+}
+
+namespace {
+
+// The squads' share of the records of `score_id` held in state.tables.Scores.
+ScoreIdTally TallyHeldSquads(ConsoleState& state, uint32_t score_id) {
+  state.SettleZone(true);
+  TallyPlan plan = PlanTally(state);
+  plan.squad_of_pilot = state.Members().squad_of_pilot.data();
+  plan.squad_count = state.tables.Squads.Count();
+  plan.pilot_kinds.clear();
+  plan.only_score_id = score_id;
+  ZoneScores scores = TallyHeldScores(state, plan);
+  ScoreIdTally* tally = scores.Find(score_id);
+  return tally != nullptr ? std::move(*tally) : NewScoreIdTally(plan, score_id);
+}
+
+}  // namespace
+
+SquadTally TallySquads(ConsoleState& state, uint32_t score_id) {
+  return SquadTallyOf(state, TallyHeldSquads(state, score_id));
 }
 
 void EchoSquadTally(ConsoleState& state, const SquadTally& tally) {
@@ -83,7 +80,7 @@ namespace {
 template <typename SquadAt>
 class SquadOffers {
  public:
-  SquadOffers(ConsoleState& state, std::span<GatheredList> lists, const SquadAt& squad_at)
+  SquadOffers(const ConsoleState& state, std::span<GatheredList> lists, const SquadAt& squad_at)
       : bounds_{state.settings.Squad.MinMembers, state.settings.General.MinKills},
         squads_(state.tables.Squads),
         share_(squads_.Size(), 100),
@@ -177,7 +174,7 @@ void TakeSquadList(ConsoleState& state, GatheredList& list, const SquadAt& squad
 // qualified squad, and take squads without scores only if fewer than TopX squads are worth
 // more than 0.
 template <typename SquadAt>
-void OfferScoredFirst(ConsoleState& state, const SquadListPlan& plan, const SquadTally& tally,
+void OfferScoredFirst(const ConsoleState& state, const SquadListPlan& plan, const SquadTally& tally,
                       std::vector<GatheredList>& lists, const SquadAt& squad_at) {
   std::vector<GatheredList*> open_to_unscored;
   for (GatheredList& list : lists) {
@@ -247,7 +244,7 @@ void CollectSquadList(ConsoleState& state, StatKind kind) {
   TakeSquadList(state, list, squad_at);
 }
 
-SquadListPlan PlanSquadLists(ConsoleState& state) {
+SquadListPlan PlanSquadLists(const ConsoleState& state) {
   SquadListPlan plan;
   const uint32_t min_members = state.settings.Squad.MinMembers;
   // With no bound, a squad without members or scores averages 0 / 0; its place among the
@@ -277,8 +274,9 @@ SquadListPlan PlanSquadLists(ConsoleState& state) {
   return plan;
 }
 
-SquadLists GatherSquadLists(ConsoleState& state, const SquadListPlan& plan, uint32_t score_id) {
-  SquadLists gathered{TallySquads(state, score_id), {}};
+SquadLists GatherSquadLists(const ConsoleState& state, const SquadListPlan& plan,
+                            const ScoreIdTally& score_id) {
+  SquadLists gathered{SquadTallyOf(state, score_id), {}};
   const TalliedSquads& tallied = gathered.tally.squads;
   const auto squad_at = [&state, &tallied](size_t place) { return tallied.At(state, place); };
   std::vector<GatheredList>& lists = gathered.lists;
@@ -294,7 +292,7 @@ SquadLists GatherSquadLists(ConsoleState& state, const SquadListPlan& plan, uint
   return gathered;
 }
 
-void MakeSquadRows(ConsoleState& state, SquadLists& gathered) {
+void MakeSquadRows(const ConsoleState& state, SquadLists& gathered) {
   const TalliedSquads& tallied = gathered.tally.squads;
   MakeSquadRows(gathered.lists,
                 [&state, &tallied](size_t place) { return tallied.At(state, place); });
@@ -313,7 +311,8 @@ void RunSquadPass(ConsoleState& state, SquadLists& gathered) {
 }
 
 void RunSquadPass(ConsoleState& state) {
-  SquadLists gathered = GatherSquadLists(state, PlanSquadLists(state), state.CurrentScoreID);
+  const ScoreIdTally tally = TallyHeldSquads(state, state.CurrentScoreID);
+  SquadLists gathered = GatherSquadLists(state, PlanSquadLists(state), tally);
   RunSquadPass(state, gathered);
 }
 

@@ -11,31 +11,11 @@
 #include "core/passes/console_state.h"
 #include "core/passes/dialog_state.h"
 #include "core/passes/list_pass.h"
+#include "core/passes/zone_scores.h"
 #include "core/stats/scan_progress.h"
 #include "core/stats/stat_kind.h"
 
 namespace zs {
-
-// A squad's share of one score ID's records, summed in integers: exact, in any order.
-struct SquadSums {
-  uint64_t kills = 0;
-  uint64_t deaths = 0;
-  uint64_t kill_points = 0;
-  uint64_t flag_points = 0;
-
-  void Add(const ScoreRecord& score) {
-    kills += score.Kills;
-    deaths += score.Deaths;
-    kill_points += score.KillPoints;
-    flag_points += score.FlagPoints;
-  }
-  void AddTo(SquadRecord& squad) const {
-    squad.TotalKills += kills;
-    squad.TotalDeaths += deaths;
-    squad.TotalKillPoints += static_cast<double>(kill_points);
-    squad.TotalFlagPoints += static_cast<double>(flag_points);
-  }
-};
 
 namespace console {
 
@@ -47,7 +27,7 @@ struct TalliedSquads {
 
   // The squad at `place` with its members (every pilot with the squad, whatever its scores)
   // and this score ID's sums.
-  SquadRecord At(ConsoleState& state, size_t place) const;
+  SquadRecord At(const ConsoleState& state, size_t place) const;
 };
 
 struct SquadTally {
@@ -58,8 +38,9 @@ struct SquadTally {
   TenthsReached tenths;
 };
 
-// Sums the records of `score_id` by squad. Only reads the state once ConsoleState::Members()
-// was worked out.
+// The squads of a score ID as its tally gives them; only reads the state.
+SquadTally SquadTallyOf(const ConsoleState& state, const ScoreIdTally& score_id);
+// The same for the records of `score_id` held in state.tables.Scores, which it settles.
 SquadTally TallySquads(ConsoleState& state, uint32_t score_id);
 // "Compiling squad stats ." and the dots of the walk over the records, then those of the count
 // of members.
@@ -83,16 +64,17 @@ struct SquadListPlan {
   std::optional<GatheredList> members;
   TenthsReached qualified_tenths;
 };
-SquadListPlan PlanSquadLists(ConsoleState& state);
-// Only reads the state once ConsoleState::Members() was worked out (see ListGatherer).
-SquadLists GatherSquadLists(ConsoleState& state, const SquadListPlan& plan, uint32_t score_id);
+SquadListPlan PlanSquadLists(const ConsoleState& state);
+// Only reads the state.
+SquadLists GatherSquadLists(const ConsoleState& state, const SquadListPlan& plan,
+                            const ScoreIdTally& score_id);
 // Makes the rows of the gathered lists now instead of when a report first reads them; only
 // reads the state.
-void MakeSquadRows(ConsoleState& state, SquadLists& gathered);
+void MakeSquadRows(const ConsoleState& state, SquadLists& gathered);
 // Writes the gathered lists of state.CurrentScoreID, echoing the tally's progress line once
 // the grouped page is open, then each list's.
 void RunSquadPass(ConsoleState& state, SquadLists& gathered);
-// Gathers and writes the lists of state.CurrentScoreID.
+// Tallies the records of state.CurrentScoreID held in state.tables.Scores, and writes its lists.
 void RunSquadPass(ConsoleState& state);
 
 }  // namespace console

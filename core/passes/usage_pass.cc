@@ -31,10 +31,8 @@ UsageFigures ComputeUsageFigures(ConsoleState& state) {
     ScanDots(state.reporter).AfterEverySlot(tables.Squads.Size(), 33);
   }
   if (WantsScoreScan(usage)) {
-    ScoreSums sums;
-    for (const ScoreRecord& score : tables.Scores.All()) sums.Add(score);
-    sums.AddTo(figures);
-    ScanDots(state.reporter).AfterEverySlot(tables.Scores.Size(), 33);
+    state.scores.usage.AddTo(figures);
+    ScanDots(state.reporter).AfterEverySlot(state.scores.size, 33);
   }
   state.reporter.EchoText(" Done\n");
   return figures;

@@ -20,24 +20,38 @@ class Candidates {
   struct Offer {
     double value;
     uint32_t slot;    // ranks ties
-    uint32_t source;  // the place in the walk
+    uint32_t source;  // what the row is made from: a pilot's or a squad's place in its table
+    // A pilot list's row is made from the counts of the score record offered, kept here so
+    // that no record has to stay in memory for it.
+    uint16_t kills = 0;
+    uint16_t deaths = 0;
+    uint32_t kill_points = 0;
+    uint32_t flag_points = 0;
   };
 
   explicit Candidates(uint32_t top_x) : top_x_(top_x) {}
 
   // Makes room for the offers of a walk over `walk_size` entries.
   void Reserve(size_t walk_size) {
-    offers_.reserve(std::min<uint64_t>(walk_size, 2 * uint64_t{top_x_} + 64));
+    offers_.reserve(std::min<uint64_t>(walk_size, std::min<uint64_t>(2 * uint64_t{top_x_} + 64,
+                                                                      kMostReserved)));
   }
 
   bool MayEnter(double value, uint32_t slot) const {
     return top_x_ != 0 &&
            (!full_ || value > bar_.value || (value == bar_.value && slot < bar_.slot));
   }
-  void Add(double value, uint32_t slot, uint32_t source) {
+  void Add(double value, uint32_t slot, uint32_t source) { Add(Offer{value, slot, source}); }
+  void Add(const Offer& offer) {
     ranked_ = false;
-    offers_.push_back(Offer{value, slot, source});
+    offers_.push_back(offer);
     if (offers_.size() >= 2 * uint64_t{top_x_} + 64) Pick();
+  }
+  // Adds the offers of `other`, gathered from other entries with the same top_x: the best of
+  // both are then kept, as if every entry had been offered here.
+  void Merge(const Candidates& other) {
+    for (const Offer& offer : other.offers_)
+      if (MayEnter(offer.value, offer.slot)) Add(offer);
   }
   // How many offers are kept.
   size_t Kept() {
@@ -75,6 +89,9 @@ class Candidates {
     bar_ = offers_.back();
     full_ = true;
   }
+
+  // A walk of unknown length reserves no more than this; longer lists grow as they fill.
+  static constexpr uint64_t kMostReserved = uint64_t{1} << 16;
 
   uint32_t top_x_;
   LargeVector<Offer> offers_;

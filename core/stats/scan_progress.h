@@ -97,6 +97,8 @@ class TenthsReached {
     for (uint64_t mask = mask_; mask != 0; mask &= mask - 1) ++count;
     return count;
   }
+  // Adds the tenths that another part of the same walk reached.
+  void Merge(const TenthsReached& other) { mask_ |= other.mask_; }
   bool operator==(const TenthsReached&) const = default;
   // The dots of the ascending scan, in `dots`.
   void EchoTo(ScanDots& dots) const {

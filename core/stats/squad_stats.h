@@ -11,6 +11,33 @@
 
 namespace zs {
 
+// A squad's share of one score ID's records, summed in integers: exact, in any order.
+struct SquadSums {
+  uint64_t kills = 0;
+  uint64_t deaths = 0;
+  uint64_t kill_points = 0;
+  uint64_t flag_points = 0;
+
+  void Add(const ScoreRecord& score) {
+    kills += score.Kills;
+    deaths += score.Deaths;
+    kill_points += score.KillPoints;
+    flag_points += score.FlagPoints;
+  }
+  void Merge(const SquadSums& other) {
+    kills += other.kills;
+    deaths += other.deaths;
+    kill_points += other.kill_points;
+    flag_points += other.flag_points;
+  }
+  void AddTo(SquadRecord& squad) const {
+    squad.TotalKills += kills;
+    squad.TotalDeaths += deaths;
+    squad.TotalKillPoints += static_cast<double>(kill_points);
+    squad.TotalFlagPoints += static_cast<double>(flag_points);
+  }
+};
+
 struct SquadBounds {
   uint32_t min_members;
   uint32_t min_kills;

@@ -34,6 +34,12 @@ class ScoreSums {
     kill_points_ += score.KillPoints;
     flag_points_ += score.FlagPoints;
   }
+  // Adds the sums of other records.
+  void Merge(const ScoreSums& other) {
+    kills_ += other.kills_;
+    kill_points_ += other.kill_points_;
+    flag_points_ += other.flag_points_;
+  }
   void AddTo(UsageFigures& figures) const;
 
  private:

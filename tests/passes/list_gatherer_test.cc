@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/passes/score_tally.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
 
@@ -63,6 +64,7 @@ RunResult WritePasses(const std::string& dir, uint32_t min_members, bool ahead) 
   FillZone(state, 11);
   const std::vector<uint32_t> score_ids = {1, 2, 3, 4, 5};
   if (ahead) {
+    console::TallyHeldScores(state);
     console::ListGatherer gatherer(state, score_ids);
     for (uint32_t score_id : score_ids) {
       state.CurrentScoreID = score_id;
@@ -106,6 +108,7 @@ TEST(ListGathererTest, StopsWhenDroppedBeforeEveryScoreIdIsTaken) {
   testing::FixedClock clock{kNow};
   ConsoleState state{reporter, clock};
   FillZone(state, 5);
+  console::TallyHeldScores(state);
   std::vector<uint32_t> score_ids;
   for (uint32_t id = 1; id <= 5; ++id) score_ids.insert(score_ids.end(), 20, id);
   console::ListGatherer gatherer(state, score_ids);

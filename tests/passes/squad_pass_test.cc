@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/passes/score_tally.h"
 #include "tests/support/fakes.h"
 #include "tests/support/scoped_state.h"
 #include "tests/support/temp_dir.h"
@@ -297,11 +298,14 @@ TEST(ConsoleSquadGatherTest, ListsFromTheScoredSquadsMatchListsOfEverySquad) {
                                     static_cast<uint16_t>(below(4)), below(2) * below(50),
                                     below(2) * below(50)));
     }
-    state.Members();
+    console::TallyHeldScores(state);
     const console::SquadListPlan plan = console::PlanSquadLists(state);
     ASSERT_TRUE(plan.skip_unscored);
-    console::SquadLists fast = console::GatherSquadLists(state, plan, 3);
-    console::SquadLists every = console::GatherSquadLists(state, console::SquadListPlan(), 3);
+    const console::ScoreIdTally* found = state.scores.Find(3);
+    const console::ScoreIdTally tally =
+        found != nullptr ? *found : console::NewScoreIdTally(console::PlanTally(state), 3);
+    console::SquadLists fast = console::GatherSquadLists(state, plan, tally);
+    console::SquadLists every = console::GatherSquadLists(state, console::SquadListPlan(), tally);
     ASSERT_EQ(fast.lists.size(), every.lists.size());
     for (size_t i = 0; i < fast.lists.size(); ++i) {
       SCOPED_TRACE(std::string(Stat(every.lists[i].kind).display_name));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/passes/score_tally.h"
 #include "core/reports/usage_report.h"
 #include "core/stats/scan_progress.h"
 #include "tests/support/fakes.h"
@@ -20,6 +21,12 @@
 
 namespace zs {
 namespace {
+
+// The console figures of the records held in the tables, tallied as a run tallies those it reads.
+UsageFigures TalliedFigures(ConsoleState& state) {
+  console::TallyHeldScores(state);
+  return console::ComputeUsageFigures(state);
+}
 
 using testing::FatalErrorCalled;
 using testing::FileExists;
@@ -187,7 +194,7 @@ class ConsoleUsageTest : public ::testing::Test {
 
 TEST_F(ConsoleUsageTest, FiguresCoverEveryPilotSquadAndScoreOfEveryScoreId) {
   FillZone();
-  const UsageFigures f = console::ComputeUsageFigures(state);
+  const UsageFigures f = TalliedFigures(state);
   EXPECT_EQ(f.AllPlayers, 4u);
   EXPECT_EQ(f.ActivePlayers, 2u);  // pilots 1 and 4
   EXPECT_EQ(f.NewPlayers, 2u);     // pilots 1 and 3
@@ -205,14 +212,14 @@ TEST_F(ConsoleUsageTest, FiguresCoverEveryPilotSquadAndScoreOfEveryScoreId) {
 TEST_F(ConsoleUsageTest, PeriodBeyondEitherEndOfTheClockCountsAllOrNone) {
   FillZone();
   state.settings.Usage.LastDays = 20000;  // before 1970: every pilot, even one seen at 0
-  UsageFigures f = console::ComputeUsageFigures(state);
+  UsageFigures f = TalliedFigures(state);
   EXPECT_EQ(f.Since, 0);
   EXPECT_EQ(f.ActivePlayers, 4u);
   EXPECT_EQ(f.NewPlayers, 4u);
 
   // Far in the future: only a time of 2^32 - 1 itself reaches the held start.
   state.settings.Usage.LastDays = INT32_MIN;
-  f = console::ComputeUsageFigures(state);
+  f = TalliedFigures(state);
   EXPECT_EQ(f.Since, 4294967295);
   EXPECT_EQ(f.ActivePlayers, 1u);
   EXPECT_EQ(f.NewPlayers, 0u);
@@ -249,7 +256,7 @@ TEST_F(ConsoleUsageTest, ScansWhoseSwitchesAreOffAreSkipped) {
     SetAllUsage(state.settings.Usage, false);
     c.on(state.settings.Usage);
     reporter.echoed.clear();
-    EXPECT_EQ(Describe(console::ComputeUsageFigures(state)), c.figures);
+    EXPECT_EQ(Describe(TalliedFigures(state)), c.figures);
     EXPECT_EQ(reporter.echoed, c.echoed);
   }
 }
@@ -258,7 +265,7 @@ TEST_F(ConsoleUsageTest, EveryNonEmptyTableGivesThreeDotsEvenWithOneRecord) {
   // Slot 0 alone in a table of 100 slots; the empty squad table gives none.
   state.tables.Pilots.Put(0, Pilot(0, 0, 0));
   state.tables.Scores.Put(Score(0, 1, 0, 1, 1, 1));
-  console::ComputeUsageFigures(state);
+  TalliedFigures(state);
   EXPECT_EQ(reporter.echoed, Compiling(6));
 
   // Largest ID 250: 300 slots, still three dots.
@@ -266,7 +273,7 @@ TEST_F(ConsoleUsageTest, EveryNonEmptyTableGivesThreeDotsEvenWithOneRecord) {
   SetAllUsage(state.settings.Usage, false);
   state.settings.Usage.DoAllPlayers = true;
   state.tables.Pilots.Put(250, Pilot(250, 0, 0));
-  console::ComputeUsageFigures(state);
+  TalliedFigures(state);
   EXPECT_EQ(reporter.echoed, Compiling(3));
 }
 
@@ -418,6 +425,7 @@ TEST_F(ConsoleUsageTest, OutputFormsChooseTheFiles) {
     state.settings.Output.HTML = c.html;
     state.settings.Output.HTMLGroup = c.group;
     reporter.echoed.clear();
+    console::TallyHeldScores(state);
     console::RunUsagePass(state);
     std::set<std::string> files;
     std::string writing;
@@ -444,6 +452,7 @@ TEST_F(ConsoleUsageTest, BothFilesCarryTheClockReadingOfThePassStart) {
   ConsoleState moving(reporter, ticking);
   moving.settings = state.settings;
   moving.tables.Pilots.Put(1, Pilot(1, 0, 0));
+  console::TallyHeldScores(moving);
   console::RunUsagePass(moving);
   const std::string run_date = std::string(kNowText) + "\n";
   const std::string text = ReadFile(dir / "Usage.txt");

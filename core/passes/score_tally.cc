@@ -1,0 +1,229 @@
+#include "core/passes/score_tally.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/passes/list_gatherer.h"
+#include "core/stats/pilot_stats.h"
+
+namespace zs {
+namespace console {
+namespace {
+
+// What every pilot list makes of one record, by the list's place in kConsolePilotOrder. Worked
+// out with each kind compiled in: offering a record to eight lists then takes no branch on
+// the kind, which a walk over millions of records would otherwise wait for.
+struct PilotOffers {
+  bool candidate[kConsolePilotOrder.size()];
+  double value[kConsolePilotOrder.size()];
+};
+
+template <size_t... I>
+void OfferToEveryList(const ScoreRecord& score, uint32_t min_kills, PilotOffers& offers,
+                      std::index_sequence<I...>) {
+  ((offers.candidate[I] = IsConsolePilotCandidate(kConsolePilotOrder[I], score, min_kills),
+    offers.value[I] = offers.candidate[I] ? ConsolePilotValue(kConsolePilotOrder[I], score) : 0),
+   ...);
+}
+
+// The place of a list's kind in kConsolePilotOrder.
+size_t OrderPlace(StatKind kind) {
+  return static_cast<size_t>(
+      std::find(kConsolePilotOrder.begin(), kConsolePilotOrder.end(), kind) -
+      kConsolePilotOrder.begin());
+}
+
+void MergeInto(ScoreIdTally& into, const ScoreIdTally& from) {
+  into.with_pilot = into.with_pilot || from.with_pilot;
+  for (size_t l = 0; l < into.pilot_lists.size(); ++l) {
+    into.pilot_lists[l].candidates.Merge(from.pilot_lists[l].candidates);
+    into.pilot_lists[l].tenths.Merge(from.pilot_lists[l].tenths);
+  }
+  for (size_t i = 0; i < from.squad_places.size(); ++i) {
+    const uint32_t place = from.squad_places[i];
+    uint32_t& index = into.squad_index[place];
+    if (index == ScoreIdTally::kNoSums) {
+      index = static_cast<uint32_t>(into.squad_sums.size());
+      into.squad_places.push_back(place);
+      into.squad_sums.emplace_back();
+    }
+    into.squad_sums[index].Merge(from.squad_sums[i]);
+  }
+  into.squad_tenths.Merge(from.squad_tenths);
+}
+
+}  // namespace
+
+TallyPlan PlanTally(const ConsoleState& state) {
+  TallyPlan plan;
+  plan.pilots = &state.PilotPlaces();
+  if (SquadPassRuns(state)) {
+    plan.squad_of_pilot = state.Members().squad_of_pilot.data();
+    plan.squad_count = state.tables.Squads.Count();
+  }
+  if (PilotPassRuns(state)) {
+    for (StatKind kind : kConsolePilotOrder)
+      if (Stat(kind).enabled(state.settings)) plan.pilot_kinds.push_back(kind);
+  }
+  plan.top_x = state.settings.General.TopX;
+  plan.min_kills = state.settings.General.MinKills;
+  plan.only_score_id = state.settings.General.ScoreID;
+  return plan;
+}
+
+ScoreIdTally NewScoreIdTally(const TallyPlan& plan, uint32_t score_id) {
+  ScoreIdTally tally(score_id);
+  for (StatKind kind : plan.pilot_kinds) tally.pilot_lists.emplace_back(kind, plan.top_x);
+  if (plan.squad_of_pilot != nullptr) tally.squad_index.assign(plan.squad_count, ScoreIdTally::kNoSums);
+  return tally;
+}
+
+void ScoreTally::Start(uint64_t size) {
+  size_ = size;
+  count_ = 0;
+  usage_ = ScoreSums();
+  scan_tenths_ = TenthsReached();
+  share_of_100_ = SlotShare(size, 100);
+  share_of_50_ = SlotShare(size, 50);
+  numbers_ = ScoreIdNumbers();
+  tallies_.clear();
+  last_ = nullptr;
+}
+
+ScoreIdTally& ScoreTally::TallyOf(uint32_t score_id) {
+  if (last_ != nullptr && last_id_ == score_id) return *last_;
+  const uint32_t number = numbers_.Add(score_id);
+  if (number == tallies_.size()) {
+    // A score ID whose lists are not built keeps none.
+    const bool built = plan_.only_score_id == 0 || plan_.only_score_id == score_id;
+    tallies_.push_back(built ? NewScoreIdTally(plan_, score_id) : ScoreIdTally(score_id));
+  }
+  last_id_ = score_id;
+  last_ = &tallies_[number];
+  return *last_;
+}
+
+void ScoreTally::Take(std::span<const ScoreRecord> records) {
+  const IdPlaces<PilotRecord>& pilots = *plan_.pilots;
+  // The pilots are found a few records ahead: where they are found through a hash, its bucket
+  // is fetched meanwhile.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < std::min(kAhead, records.size()); ++i)
+    pilots.Prefetch(records[i].UserID);
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (i + kAhead < records.size()) pilots.Prefetch(records[i + kAhead].UserID);
+    const ScoreRecord& score = records[i];
+    ++count_;
+    usage_.Add(score);
+    const size_t pilot = pilots.Find(score.UserID);
+    Add(score, pilot);
+  }
+}
+
+void ScoreTally::Add(const ScoreRecord& score, size_t pilot) {
+  ScoreIdTally& tally = TallyOf(score.ScoreID);
+  if (pilot == IdTable<PilotRecord>::kNotFound) return;
+  tally.with_pilot = true;
+  // The slot of a score record is its record number.
+  const uint64_t percent = scan_tenths_.Complete(100) && tally.pilot_lists.empty()
+                               ? 0
+                               : share_of_100_.At(score.RecordNumber);
+  scan_tenths_.Add(percent);
+  if (!tally.pilot_lists.empty()) {
+    PilotOffers offers;
+    OfferToEveryList(score, plan_.min_kills, offers,
+                     std::make_index_sequence<kConsolePilotOrder.size()>());
+    for (GatheredList& list : tally.pilot_lists) {
+      const size_t k = OrderPlace(list.kind);
+      if (!offers.candidate[k]) continue;
+      if (list.candidates.MayEnter(offers.value[k], score.RecordNumber)) {
+        Candidates::Offer offer{offers.value[k], score.RecordNumber, static_cast<uint32_t>(pilot)};
+        offer.kills = score.Kills;
+        offer.deaths = score.Deaths;
+        offer.kill_points = score.KillPoints;
+        offer.flag_points = score.FlagPoints;
+        list.candidates.Add(offer);
+      }
+      list.tenths.Add(percent);
+    }
+  }
+  if (tally.squad_index.empty()) return;
+  const uint32_t squad = plan_.squad_of_pilot[pilot];
+  if (squad == ConsoleState::SquadMembers::kNoSquad) return;
+  uint32_t& index = tally.squad_index[squad];
+  if (index == ScoreIdTally::kNoSums) {
+    index = static_cast<uint32_t>(tally.squad_sums.size());
+    tally.squad_places.push_back(squad);
+    tally.squad_sums.emplace_back();
+  }
+  tally.squad_sums[index].Add(score);
+  if (!tally.squad_tenths.Complete(50)) tally.squad_tenths.Add(share_of_50_.At(score.RecordNumber));
+}
+
+void ScoreTally::Merge(const ScoreTally& other) {
+  count_ += other.count_;
+  usage_.Merge(other.usage_);
+  scan_tenths_.Merge(other.scan_tenths_);
+  for (const ScoreIdTally& from : other.tallies_) {
+    ScoreIdTally& into = TallyOf(from.score_id);
+    MergeInto(into, from);
+  }
+}
+
+ZoneScores ScoreTally::Finish() {
+  ZoneScores scores;
+  scores.size = size_;
+  scores.count = count_;
+  scores.usage = usage_;
+  scores.scan_tenths = scan_tenths_;
+  scores.by_id = std::move(tallies_);
+  std::sort(scores.by_id.begin(), scores.by_id.end(),
+            [](const ScoreIdTally& a, const ScoreIdTally& b) { return a.score_id < b.score_id; });
+  Start(0);
+  return scores;
+}
+
+ScoreIdTally* ZoneScores::Find(uint32_t score_id) {
+  const auto it = std::lower_bound(
+      by_id.begin(), by_id.end(), score_id,
+      [](const ScoreIdTally& tally, uint32_t id) { return tally.score_id < id; });
+  return it != by_id.end() && it->score_id == score_id ? &*it : nullptr;
+}
+
+std::vector<uint32_t> ZoneScores::IdsWithPilots() const {
+  std::vector<uint32_t> ids;
+  for (const ScoreIdTally& tally : by_id)
+    if (tally.with_pilot) ids.push_back(tally.score_id);
+  return ids;
+}
+
+void ReadAndTallyScores(ConsoleState& state, bool two_threads) {
+  const TallyPlan plan = PlanTally(state);
+  ScoreTally first(plan);
+  ScoreTally second(plan);
+  const ScoresRead read = ReadScores(state.settings.General.DatScore, first, second, two_threads,
+                                     state.tables.Scores, state.reporter);
+  if (read == ScoresRead::kGrouped) {
+    state.scores = TallyHeldScores(state, plan);
+    state.tables.Scores.Clear();
+    return;
+  }
+  first.Merge(second);
+  second.Start(0);
+  state.scores = first.Finish();
+}
+
+ZoneScores TallyHeldScores(ConsoleState& state, const TallyPlan& plan) {
+  ScoreTally tally(plan);
+  tally.Start(state.tables.Scores.Size());
+  tally.Take(state.tables.Scores.All());
+  return tally.Finish();
+}
+
+void TallyHeldScores(ConsoleState& state) {
+  state.SettleZone(SquadPassRuns(state));
+  state.scores = TallyHeldScores(state, PlanTally(state));
+}
+
+}  // namespace console
+}  // namespace zs

@@ -1,0 +1,51 @@
+// What the score records of a run came to, tallied as they were read: everything the passes
+// and the list of score IDs need of them, so that no record is kept once it is read.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/passes/gathered_list.h"
+#include "core/stats/scan_progress.h"
+#include "core/stats/squad_stats.h"
+#include "core/stats/usage.h"
+
+namespace zs {
+namespace console {
+
+// One score ID's share.
+struct ScoreIdTally {
+  static constexpr uint32_t kNoSums = ~uint32_t{0};
+
+  explicit ScoreIdTally(uint32_t id) : score_id(id) {}
+
+  uint32_t score_id;
+  bool with_pilot = false;  // one of its records has a loaded pilot
+  // The enabled pilot lists, in build order, with the tenths their own walk would reach.
+  std::vector<GatheredList> pilot_lists;
+  // The sums of the squads its records count for, in the order the squads were first met:
+  // squad_sums[i] is the squad at place squad_places[i] of the squad table, and by place
+  // squad_index tells i, or kNoSums. Empty when no squad list is built.
+  std::vector<uint32_t> squad_index;
+  std::vector<uint32_t> squad_places;
+  std::vector<SquadSums> squad_sums;
+  // What p = 50 × slot / size of its records with a squad reaches.
+  TenthsReached squad_tenths;
+};
+
+struct ZoneScores {
+  uint64_t size = 0;   // slots, as ScoreGroups::Size counts them
+  uint64_t count = 0;  // records
+  ScoreSums usage;     // of every record
+  // What p = 100 × slot / size of every record with a loaded pilot reaches.
+  TenthsReached scan_tenths;
+  std::vector<ScoreIdTally> by_id;  // ascending score ID, each with a record
+
+  // The tally of `score_id`, or nullptr when no record holds it.
+  ScoreIdTally* Find(uint32_t score_id);
+  // The score IDs with a record whose pilot is loaded, ascending.
+  std::vector<uint32_t> IdsWithPilots() const;
+};
+
+}  // namespace console
+}  // namespace zs
