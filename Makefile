@@ -1,6 +1,7 @@
 BUILD ?= build
 BENCH_BUILD ?= build-bench
 SANITIZE_BUILD ?= build-sanitize
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 WINDOWS_BUILD ?= build-windows
 # Seconds each fuzz target runs: `make fuzz`, and the short run of `make check`.
@@ -8,7 +9,7 @@ FUZZ_SECONDS ?= 600
 FUZZ_SMOKE_SECONDS ?= 10
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build check check-sanitize check-windows windows dist-windows fuzz fuzz-build fuzz-smoke demo bench \
+.PHONY: all deps build check check-sanitize check-tsan check-windows windows dist-windows fuzz fuzz-build fuzz-smoke demo bench \
   clean
 
 all: build
@@ -24,6 +25,7 @@ check: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz-smoke
 	$(MAKE) check-sanitize
+	$(MAKE) check-tsan
 	$(MAKE) check-windows
 
 # The Windows programs, cross-built with MinGW-w64.
@@ -50,6 +52,14 @@ check-sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# The whole suite again under ThreadSanitizer: the score file is read in halves and the lists
+# gathered on threads of their own.
+check-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZS_TSAN=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
 # libFuzzer targets, built with clang; see scripts/fuzz.
 fuzz-build: deps
 	cmake -S . -B $(FUZZ_BUILD) -DZS_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
@@ -74,4 +84,4 @@ bench:
 	python3 bench/run_bench.py $(BENCH_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) demo dist
+	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) demo dist

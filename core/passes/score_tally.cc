@@ -78,6 +78,10 @@ ScoreIdTally NewScoreIdTally(const TallyPlan& plan, uint32_t score_id) {
   return tally;
 }
 
+ScoreTally::ScoreTally(const TallyPlan& plan) : plan_(plan) {
+  for (StatKind kind : plan.pilot_kinds) order_place_.push_back(OrderPlace(kind));
+}
+
 void ScoreTally::Start(uint64_t size) {
   size_ = size;
   count_ = 0;
@@ -86,43 +90,80 @@ void ScoreTally::Start(uint64_t size) {
   share_of_100_ = SlotShare(size, 100);
   share_of_50_ = SlotShare(size, 50);
   numbers_ = ScoreIdNumbers();
+  small_numbers_.clear();
   tallies_.clear();
-  last_ = nullptr;
+  last_number_ = kNoNumber;
 }
 
-ScoreIdTally& ScoreTally::TallyOf(uint32_t score_id) {
-  if (last_ != nullptr && last_id_ == score_id) return *last_;
-  const uint32_t number = numbers_.Add(score_id);
+uint32_t ScoreTally::NumberOf(uint32_t score_id) {
+  if (last_number_ != kNoNumber && last_id_ == score_id) return last_number_;
+  // Small score IDs, the usual ones, are found by index; the others through the hash.
+  uint32_t number = score_id < small_numbers_.size() ? small_numbers_[score_id] : kNoNumber;
+  if (number == kNoNumber) {
+    number = numbers_.Add(score_id);
+    if (score_id < kSmallScoreIds) {
+      if (score_id >= small_numbers_.size()) small_numbers_.resize(score_id + 1, kNoNumber);
+      small_numbers_[score_id] = number;
+    }
+  }
   if (number == tallies_.size()) {
     // A score ID whose lists are not built keeps none.
     const bool built = plan_.only_score_id == 0 || plan_.only_score_id == score_id;
     tallies_.push_back(built ? NewScoreIdTally(plan_, score_id) : ScoreIdTally(score_id));
   }
   last_id_ = score_id;
-  last_ = &tallies_[number];
-  return *last_;
+  last_number_ = number;
+  return number;
 }
 
 void ScoreTally::Take(std::span<const ScoreRecord> records) {
+  for (size_t done = 0; done < records.size(); done += kBatch)
+    TakeBatch(records.subspan(done, std::min(kBatch, records.size() - done)));
+}
+
+// The records are taken in stages over a batch, each stage fetching what the next one looks
+// up: a record's pilot place, that pilot's squad, that squad's sums in the score ID's tally.
+// Looked up one record at a time, each would wait for memory in turn.
+void ScoreTally::TakeBatch(std::span<const ScoreRecord> records) {
+  const size_t n = records.size();
   const IdPlaces<PilotRecord>& pilots = *plan_.pilots;
-  // The pilots are found a few records ahead: where they are found through a hash, its bucket
-  // is fetched meanwhile.
+  const uint32_t* const squad_of_pilot = plan_.squad_of_pilot;
   constexpr size_t kAhead = 8;
-  for (size_t i = 0; i < std::min(kAhead, records.size()); ++i)
-    pilots.Prefetch(records[i].UserID);
-  for (size_t i = 0; i < records.size(); ++i) {
-    if (i + kAhead < records.size()) pilots.Prefetch(records[i + kAhead].UserID);
+  for (size_t i = 0; i < std::min(kAhead, n); ++i) pilots.Prefetch(records[i].UserID);
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) pilots.Prefetch(records[i + kAhead].UserID);
     const ScoreRecord& score = records[i];
-    ++count_;
     usage_.Add(score);
+    const uint32_t number = NumberOf(score.ScoreID);
+    number_of_[i] = number;
+    const ScoreIdTally& tally = tallies_[number];
     const size_t pilot = pilots.Find(score.UserID);
-    Add(score, pilot);
+    pilot_of_[i] = pilot;
+    if (pilot != IdTable<PilotRecord>::kNotFound && !tally.squad_index.empty())
+      __builtin_prefetch(&squad_of_pilot[pilot]);
+  }
+  count_ += n;
+  for (size_t i = 0; i < n; ++i) {
+    squad_of_[i] = ConsoleState::SquadMembers::kNoSquad;
+    const ScoreIdTally& tally = tallies_[number_of_[i]];
+    if (pilot_of_[i] == IdTable<PilotRecord>::kNotFound || tally.squad_index.empty()) continue;
+    const uint32_t squad = squad_of_pilot[pilot_of_[i]];
+    squad_of_[i] = squad;
+    if (squad != ConsoleState::SquadMembers::kNoSquad) __builtin_prefetch(&tally.squad_index[squad]);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (squad_of_[i] == ConsoleState::SquadMembers::kNoSquad) continue;
+    const ScoreIdTally& tally = tallies_[number_of_[i]];
+    const uint32_t index = tally.squad_index[squad_of_[i]];
+    if (index != ScoreIdTally::kNoSums) __builtin_prefetch(&tally.squad_sums[index]);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (pilot_of_[i] == IdTable<PilotRecord>::kNotFound) continue;
+    Add(records[i], pilot_of_[i], squad_of_[i], tallies_[number_of_[i]]);
   }
 }
 
-void ScoreTally::Add(const ScoreRecord& score, size_t pilot) {
-  ScoreIdTally& tally = TallyOf(score.ScoreID);
-  if (pilot == IdTable<PilotRecord>::kNotFound) return;
+void ScoreTally::Add(const ScoreRecord& score, size_t pilot, uint32_t squad, ScoreIdTally& tally) {
   tally.with_pilot = true;
   // The slot of a score record is its record number.
   const uint64_t percent = scan_tenths_.Complete(100) && tally.pilot_lists.empty()
@@ -133,8 +174,9 @@ void ScoreTally::Add(const ScoreRecord& score, size_t pilot) {
     PilotOffers offers;
     OfferToEveryList(score, plan_.min_kills, offers,
                      std::make_index_sequence<kConsolePilotOrder.size()>());
-    for (GatheredList& list : tally.pilot_lists) {
-      const size_t k = OrderPlace(list.kind);
+    for (size_t l = 0; l < tally.pilot_lists.size(); ++l) {
+      GatheredList& list = tally.pilot_lists[l];
+      const size_t k = order_place_[l];
       if (!offers.candidate[k]) continue;
       if (list.candidates.MayEnter(offers.value[k], score.RecordNumber)) {
         Candidates::Offer offer{offers.value[k], score.RecordNumber, static_cast<uint32_t>(pilot)};
@@ -147,8 +189,6 @@ void ScoreTally::Add(const ScoreRecord& score, size_t pilot) {
       list.tenths.Add(percent);
     }
   }
-  if (tally.squad_index.empty()) return;
-  const uint32_t squad = plan_.squad_of_pilot[pilot];
   if (squad == ConsoleState::SquadMembers::kNoSquad) return;
   uint32_t& index = tally.squad_index[squad];
   if (index == ScoreIdTally::kNoSums) {
@@ -165,7 +205,7 @@ void ScoreTally::Merge(const ScoreTally& other) {
   usage_.Merge(other.usage_);
   scan_tenths_.Merge(other.scan_tenths_);
   for (const ScoreIdTally& from : other.tallies_) {
-    ScoreIdTally& into = TallyOf(from.score_id);
+    ScoreIdTally& into = tallies_[NumberOf(from.score_id)];
     MergeInto(into, from);
   }
 }

@@ -42,7 +42,7 @@ ScoreIdTally NewScoreIdTally(const TallyPlan& plan, uint32_t score_id);
 
 class ScoreTally final : public ScoreSink {
  public:
-  explicit ScoreTally(const TallyPlan& plan) : plan_(plan) {}
+  explicit ScoreTally(const TallyPlan& plan);
 
   void Start(uint64_t size) override;
   void Take(std::span<const ScoreRecord> records) override;
@@ -52,10 +52,19 @@ class ScoreTally final : public ScoreSink {
   ZoneScores Finish();
 
  private:
-  ScoreIdTally& TallyOf(uint32_t score_id);
-  void Add(const ScoreRecord& score, size_t pilot);
+  static constexpr size_t kBatch = 512;
+  static constexpr uint32_t kNoNumber = ~uint32_t{0};
+  static constexpr uint32_t kSmallScoreIds = 1 << 16;
+
+  // The number of `score_id` in tallies_, its tally made when it is new.
+  uint32_t NumberOf(uint32_t score_id);
+  void TakeBatch(std::span<const ScoreRecord> records);
+  // A record whose pilot is loaded (at `pilot`), with the place of its squad or kNoSquad.
+  void Add(const ScoreRecord& score, size_t pilot, uint32_t squad, ScoreIdTally& tally);
 
   const TallyPlan& plan_;
+  // By a pilot list's place in the plan, the place of its kind in kConsolePilotOrder.
+  std::vector<size_t> order_place_;
   uint64_t size_ = 0;
   uint64_t count_ = 0;
   ScoreSums usage_;
@@ -63,9 +72,14 @@ class ScoreTally final : public ScoreSink {
   SlotShare share_of_100_{0, 100};
   SlotShare share_of_50_{0, 50};
   ScoreIdNumbers numbers_;
-  std::vector<ScoreIdTally> tallies_;  // by ScoreIdNumbers number
+  std::vector<uint32_t> small_numbers_;  // by score ID below kSmallScoreIds, or kNoNumber
+  std::vector<ScoreIdTally> tallies_;    // by ScoreIdNumbers number
   uint32_t last_id_ = 0;
-  ScoreIdTally* last_ = nullptr;
+  uint32_t last_number_ = kNoNumber;
+  // By a record's place in the batch being taken.
+  uint32_t number_of_[kBatch];
+  size_t pilot_of_[kBatch];
+  uint32_t squad_of_[kBatch];
 };
 
 // Reads score.dat into state.scores (see ReadScores), tallied on two threads where that helps.
