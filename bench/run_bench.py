@@ -274,28 +274,38 @@ def make_figures(cases, sizes):
     if unbounded.timed_out:
         note = (f"timeout: over {unbounded.cap:.0f} s, "
                 f"more than {unbounded.cap / t['no-form-medium']:.0f}×")
+
+    def memory(zone):
+        kb = peak.get(f"default-{zone}")
+        return None if kb is None else kb * 1024 / sizes[zone]
+
     return [
         Figure("tallyhawk default settings, large ÷ cat",
-               ratio(t["default-large"], t["cat-large"]), 10, stretch=3),
+               ratio(t["default-large"], t["cat-large"]), 3, stretch=2),
         Figure("tallyhawk every list and form on, TopX 1000, large ÷ cat",
-               ratio(t["every-form-large"], t["cat-large"]), 15),
+               ratio(t["every-form-large"], t["cat-large"]), 4),
         Figure("dialog extraction, everything checked, TopX 1000, large ÷ cat",
-               ratio(t["dialog-large"], t["cat-large"]), 20),
-        Figure("large ÷ medium (tallyhawk default)",
-               ratio(t["default-large"], t["default-medium"]), 12),
-        Figure("sparse ÷ medium (time)", ratio(t["default-sparse"], t["default-medium"]), 1.5),
-        Figure("adversarial ÷ medium", ratio(t["default-adversarial"], t["default-medium"]), 1.5),
-        Figure("many-ids ÷ medium", ratio(t["default-many-ids"], t["default-medium"]), 3),
+               ratio(t["dialog-large"], t["cat-large"]), 5),
+        Figure("peak memory large ÷ its databases", memory("large"), 0.25),
+        Figure("many-ids ÷ medium", ratio(t["default-many-ids"], t["default-medium"]), 2.5),
+        Figure("sparse ÷ medium (time)", ratio(t["default-sparse"], t["default-medium"]), 1.3),
+        Figure("adversarial ÷ medium", ratio(t["default-adversarial"], t["default-medium"]), 1.3),
         Figure("medium, no output form: TopX 4294967295 ÷ default TopX",
-               ratio(t["no-form-unbounded-medium"], t["no-form-medium"]), 3, note=note),
-        Figure("peak memory large ÷ its databases",
-               ratio(peak["default-large"] * 1024, sizes["large"]), 1.0),
-        Figure("peak memory sparse ÷ medium",
-               ratio(peak["default-sparse"], peak["default-medium"]), 1.1),
+               ratio(t["no-form-unbounded-medium"], t["no-form-medium"]), 2, note=note),
     ]
 
 
-def print_summary(cases, figures, sizes, score_id, micro):
+def other_ratios(cases):
+    """Ratios that have no target any more but are cheap to show beside the absolute times."""
+    t = {c.key: c.median for c in cases}
+    peak = {c.key: c.peak_kb for c in cases}
+    return {
+        "large ÷ medium (tallyhawk default)": ratio(t["default-large"], t["default-medium"]),
+        "peak memory sparse ÷ medium": ratio(peak["default-sparse"], peak["default-medium"]),
+    }
+
+
+def print_summary(cases, figures, others, sizes, score_id, micro):
     log("\nZones: " + ", ".join(f"{name} {size / 2**20:.0f} MiB" for name, size in sizes.items())
         + f"; dialog score ID {score_id}")
     if micro:
@@ -309,6 +319,8 @@ def print_summary(cases, figures, sizes, score_id, micro):
         peak = f"{c.peak_kb / 1024:.0f} MiB" if c.peak_kb else ""
         log(f"| {c.label} | {c.median:.3f} s | {c.runs} | {c.low:.3f} to {c.high:.3f} s "
             f"| {c.cpu:.3f} s | {peak} |")
+    log("\nWithout a target: " + "; ".join(
+        f"{label} {value:.2f}×" for label, value in others.items() if value is not None))
     log("\n| Figure | Measured | Target | Result |\n|---|---|---|---|")
     for f in figures:
         value = f.note or f"{f.value:.2f}×"
@@ -316,7 +328,7 @@ def print_summary(cases, figures, sizes, score_id, micro):
         log(f"| {f.label} | {value} | {target} | {'PASS' if f.met() else 'FAIL'} |")
 
 
-def write_json(path, cases, figures, sizes, load):
+def write_json(path, cases, figures, others, sizes, load):
     path.write_text(json.dumps({
         "load_average": load,
         "zones": {name: {"options": ZONES[name], "bytes": sizes[name]} for name in ZONES},
@@ -325,6 +337,7 @@ def write_json(path, cases, figures, sizes, load):
                          "timed_out": c.timed_out} for c in cases},
         "figures": [{"label": f.label, "value": f.value, "target": f.target, "met": f.met(),
                      "note": f.note} for f in figures],
+        "without_target": others,
     }, indent=2) + "\n")
 
 
@@ -392,7 +405,8 @@ def main():
         shutil.rmtree(scratch_root, ignore_errors=True)
 
     figures = make_figures(cases, sizes)
-    print_summary(cases, figures, sizes, score_id, micro)
+    others = other_ratios(cases)
+    print_summary(cases, figures, others, sizes, score_id, micro)
     missed = sum(not f.met() for f in figures)
     load_at_end = os.getloadavg()[0]
     # Other work on the machine slows the wall times; the load shows how much there was.
@@ -400,7 +414,7 @@ def main():
         f"{time.monotonic() - started:.0f} s, load average {load_at_start:.1f} at the start, "
         f"{load_at_end:.1f} at the end, {os.cpu_count()} CPUs)")
     if args.json:
-        write_json(args.json, cases, figures, sizes,
+        write_json(args.json, cases, figures, others, sizes,
                    {"start": load_at_start, "end": load_at_end})
     return 0 if missed == 0 else 1
 
