@@ -8,7 +8,12 @@ options change), runs the micro-benchmarks, then times `cat` of each zone's data
 program on it with hyperfine, and prints the figures with their targets. Every figure is a ratio
 of two measurements of the same run, so that a busy or different machine shifts both sides.
 
-Exit status: 0 when every target is met, 1 when one is missed, 2 when a measurement failed.
+The huge zone (about 4.8 GB) is left out, and so are the figures that need it, when
+ZS_BENCH_SKIP_HUGE=1 is set or when it is not made yet and DIR's file system has less than
+6 GB free.
+
+Exit status: 0 when every target is met (skipped figures aside), 1 when one is missed, 2 when a
+measurement failed.
 """
 
 import argparse
@@ -37,11 +42,16 @@ def zonegen_options(pilots, squads, scores, score_ids, *switches):
 
 ZONES = {
     "large": zonegen_options(1000000, 20000, 10000000, 10),
+    "huge": zonegen_options(10000000, 200000, 100000000, 10),
     "medium": zonegen_options(100000, 2000, 1000000, 10),
     "sparse": zonegen_options(100000, 2000, 1000000, 10, "--sparse"),
     "adversarial": zonegen_options(100000, 2000, 1000000, 10, "--ascending"),
     "many-ids": zonegen_options(100000, 2000, 1000000, 1000),
 }
+HUGE = "huge"
+# Free space the huge zone needs before it is made: its 4.8 GB of databases and some room left.
+HUGE_NEEDS_BYTES = 6 * 10**9
+SKIP_HUGE_VARIABLE = "ZS_BENCH_SKIP_HUGE"
 
 # Keys absent from a settings file keep their defaults.
 DEFAULT_SETTINGS = {}
@@ -60,9 +70,10 @@ DIALOG_BOXES = (
     + ["Text", "HTML", "HTMLGroup"])
 
 # hyperfine runs at least this many times, more while a run is short (it aims at 3 s). Runs on
-# the large zone take the longest, so they get the fewest; the others mostly feed ratios near 1,
-# where a stray slow run matters more.
+# the large zone take long, so they get few; the others mostly feed ratios near 1, where a stray
+# slow run matters more. A run on the huge zone takes several seconds: exactly 3 after the warmup.
 MIN_RUNS_LARGE, MIN_RUNS, MAX_RUNS = 3, 5, 10
+RUNS_HUGE = 3
 # The unbounded list may be quadratic; it is cut off at this multiple of its bounded twin.
 UNBOUNDED_CAP_FACTOR, UNBOUNDED_CAP_FLOOR = 20, 30.0
 
@@ -83,23 +94,54 @@ def run_checked(args, **kwargs):
     return result
 
 
+def free_bytes(folder):
+    return shutil.disk_usage(folder).free
+
+
+def huge_skip_reason(zone, fresh):
+    """Why the huge zone is left out of this run, or None when it is made or used."""
+    if os.environ.get(SKIP_HUGE_VARIABLE, "") not in ("", "0"):
+        return f"{SKIP_HUGE_VARIABLE}={os.environ[SKIP_HUGE_VARIABLE]}"
+    if fresh:
+        return None
+    # zonegen writes over the databases of a stale zone, so their room counts as free.
+    free = free_bytes(zone.parent) + sum(
+        (zone / db).stat().st_size for db in DATABASES if (zone / db).is_file())
+    if free < HUGE_NEEDS_BYTES:
+        return f"{free / 10**9:.1f} GB free, {HUGE_NEEDS_BYTES / 10**9:.0f} GB needed"
+    return None
+
+
 def prepare_zones(zonegen, cache):
+    """Makes the zones that are missing or stale; returns their folders, and why the huge zone
+    was left out (None when it is there)."""
     cache.mkdir(parents=True, exist_ok=True)
     dirs = {}
-    for name, options in ZONES.items():
+    huge_skipped = None
+    # The huge zone comes last: the free space it needs is counted after the others are made.
+    for name in sorted(ZONES, key=lambda name: name == HUGE):
+        options = ZONES[name]
         zone = cache / name
         stamp = zone / "zonegen-options"
         wanted = shlex.join(options) + "\n"
         fresh = (stamp.is_file() and stamp.read_text() == wanted
                  and all((zone / db).is_file() for db in DATABASES))
+        if name == HUGE:
+            huge_skipped = huge_skip_reason(zone, fresh)
+            if huge_skipped:
+                log(f"{HUGE} zone skipped: {huge_skipped}")
+                continue
         if not fresh:
+            if name == HUGE:
+                log(f"zone {name}: making about 4.8 GB of databases, which takes several "
+                    f"minutes")
             log(f"zone {name}: zonegen {shlex.join(options)}")
             # The stamp goes first and comes back last, so that an interrupted run is redone.
             stamp.unlink(missing_ok=True)
             run_checked([zonegen, "--out", zone, *options])
             stamp.write_text(wanted)
         dirs[name] = zone
-    return dirs
+    return dirs, huge_skipped
 
 
 def zone_bytes(zone):
@@ -195,10 +237,11 @@ def measure(case, warmup=1, wrap_time=True):
         # Appended at every run; the peak is the largest.
         command = ["/usr/bin/time", "-v", "-a", "-o", str(time_log), *command]
     report = case.scratch / "hyperfine.json"
+    min_runs, max_runs = {"large": (MIN_RUNS_LARGE, MAX_RUNS),
+                          HUGE: (RUNS_HUGE, RUNS_HUGE)}.get(case.zone, (MIN_RUNS, MAX_RUNS))
     run_checked(["hyperfine", "-N", "--style", "none", "--output", "null",
-                 "--warmup", str(warmup),
-                 "--min-runs", str(MIN_RUNS_LARGE if case.zone == "large" else MIN_RUNS),
-                 "--max-runs", str(MAX_RUNS), "--export-json", report, shlex.join(command)],
+                 "--warmup", str(warmup), "--min-runs", str(min_runs),
+                 "--max-runs", str(max_runs), "--export-json", report, shlex.join(command)],
                 cwd=case.scratch)
     result = json.loads(report.read_text())["results"][0]
     case.median = result["median"]
@@ -253,13 +296,17 @@ def run_micro(build, scratch):
 @dataclass
 class Figure:
     label: str
-    value: float           # None when a run was given up
+    value: float           # None when a run was given up or skipped
     target: float
     stretch: float = None
     note: str = ""         # shown instead of the value
+    skipped: bool = False  # a zone it needs was left out; neither met nor missed
 
     def met(self):
         return self.value is not None and self.value <= self.target
+
+    def result(self):
+        return "skipped" if self.skipped else "PASS" if self.met() else "FAIL"
 
 
 def ratio(a, b):
@@ -274,29 +321,46 @@ def make_figures(cases, sizes):
     if unbounded.timed_out:
         note = (f"timeout: over {unbounded.cap:.0f} s, "
                 f"more than {unbounded.cap / t['no-form-medium']:.0f}×")
+    no_huge = "default-huge" not in t
+
+    def memory(zone):
+        kb = peak.get(f"default-{zone}")
+        return None if kb is None else kb * 1024 / sizes[zone]
+
     return [
         Figure("tallyhawk default settings, large ÷ cat",
-               ratio(t["default-large"], t["cat-large"]), 10, stretch=3),
+               ratio(t["default-large"], t["cat-large"]), 3, stretch=2),
         Figure("tallyhawk every list and form on, TopX 1000, large ÷ cat",
-               ratio(t["every-form-large"], t["cat-large"]), 15),
+               ratio(t["every-form-large"], t["cat-large"]), 4),
         Figure("dialog extraction, everything checked, TopX 1000, large ÷ cat",
-               ratio(t["dialog-large"], t["cat-large"]), 20),
-        Figure("large ÷ medium (tallyhawk default)",
-               ratio(t["default-large"], t["default-medium"]), 12),
-        Figure("sparse ÷ medium (time)", ratio(t["default-sparse"], t["default-medium"]), 1.5),
-        Figure("adversarial ÷ medium", ratio(t["default-adversarial"], t["default-medium"]), 1.5),
-        Figure("many-ids ÷ medium", ratio(t["default-many-ids"], t["default-medium"]), 3),
+               ratio(t["dialog-large"], t["cat-large"]), 5),
+        Figure("huge ÷ large (tallyhawk default)",
+               ratio(t.get("default-huge"), t["default-large"]), 11, skipped=no_huge),
+        Figure("tallyhawk default settings, huge ÷ cat",
+               ratio(t.get("default-huge"), t.get("cat-huge")), 3, skipped=no_huge),
+        Figure("peak memory large ÷ its databases", memory("large"), 0.25),
+        Figure("peak memory huge ÷ its databases", memory(HUGE), 0.25, skipped=no_huge),
+        Figure("many-ids ÷ medium", ratio(t["default-many-ids"], t["default-medium"]), 2.5),
+        Figure("sparse ÷ medium (time)", ratio(t["default-sparse"], t["default-medium"]), 1.3),
+        Figure("adversarial ÷ medium", ratio(t["default-adversarial"], t["default-medium"]), 1.3),
         Figure("medium, no output form: TopX 4294967295 ÷ default TopX",
-               ratio(t["no-form-unbounded-medium"], t["no-form-medium"]), 3, note=note),
-        Figure("peak memory large ÷ its databases",
-               ratio(peak["default-large"] * 1024, sizes["large"]), 1.0),
-        Figure("peak memory sparse ÷ medium",
-               ratio(peak["default-sparse"], peak["default-medium"]), 1.1),
+               ratio(t["no-form-unbounded-medium"], t["no-form-medium"]), 2, note=note),
     ]
 
 
-def print_summary(cases, figures, sizes, score_id, micro):
+def other_ratios(cases):
+    """Ratios that have no target any more but are cheap to show beside the absolute times."""
+    t = {c.key: c.median for c in cases}
+    peak = {c.key: c.peak_kb for c in cases}
+    return {
+        "large ÷ medium (tallyhawk default)": ratio(t["default-large"], t["default-medium"]),
+        "peak memory sparse ÷ medium": ratio(peak["default-sparse"], peak["default-medium"]),
+    }
+
+
+def print_summary(cases, figures, others, sizes, huge_skipped, score_id, micro):
     log("\nZones: " + ", ".join(f"{name} {size / 2**20:.0f} MiB" for name, size in sizes.items())
+        + (f"; {HUGE} skipped ({huge_skipped})" if huge_skipped else "")
         + f"; dialog score ID {score_id}")
     if micro:
         log("Micro-benchmarks: " + "; ".join(micro))
@@ -309,22 +373,27 @@ def print_summary(cases, figures, sizes, score_id, micro):
         peak = f"{c.peak_kb / 1024:.0f} MiB" if c.peak_kb else ""
         log(f"| {c.label} | {c.median:.3f} s | {c.runs} | {c.low:.3f} to {c.high:.3f} s "
             f"| {c.cpu:.3f} s | {peak} |")
+    log("\nWithout a target: " + "; ".join(
+        f"{label} {value:.2f}×" for label, value in others.items() if value is not None))
     log("\n| Figure | Measured | Target | Result |\n|---|---|---|---|")
     for f in figures:
-        value = f.note or f"{f.value:.2f}×"
+        value = "skipped" if f.skipped else f.note or f"{f.value:.2f}×"
         target = f"≤ {f.target:g}×" + (f" (stretch {f.stretch:g}×)" if f.stretch else "")
-        log(f"| {f.label} | {value} | {target} | {'PASS' if f.met() else 'FAIL'} |")
+        log(f"| {f.label} | {value} | {target} | {f.result()} |")
 
 
-def write_json(path, cases, figures, sizes, load):
+def write_json(path, cases, figures, others, sizes, huge_skipped, load):
     path.write_text(json.dumps({
         "load_average": load,
-        "zones": {name: {"options": ZONES[name], "bytes": sizes[name]} for name in ZONES},
+        "zones": {name: {"options": ZONES[name], "bytes": sizes.get(name),
+                         "skipped": huge_skipped if name == HUGE else None} for name in ZONES},
         "runs": {c.key: {"label": c.label, "median": c.median, "min": c.low, "max": c.high,
                          "cpu": c.cpu, "runs": c.runs, "peak_kb": c.peak_kb,
                          "timed_out": c.timed_out} for c in cases},
-        "figures": [{"label": f.label, "value": f.value, "target": f.target, "met": f.met(),
+        "figures": [{"label": f.label, "value": f.value, "target": f.target,
+                     "met": None if f.skipped else f.met(), "skipped": f.skipped,
                      "note": f.note} for f in figures],
+        "without_target": others,
     }, indent=2) + "\n")
 
 
@@ -348,15 +417,15 @@ def main():
 
     started = time.monotonic()
     load_at_start = os.getloadavg()[0]
-    zones = prepare_zones(zonegen, args.zones.resolve())
-    sizes = {name: zone_bytes(path) for name, path in zones.items()}
+    zones, huge_skipped = prepare_zones(zonegen, args.zones.resolve())
+    sizes = {name: zone_bytes(zones[name]) for name in ZONES if name in zones}
     score_id = lowest_score_id(zones["large"])
 
     quiet = [str(tallyhawk), "-veryquiet"]
     dialog = [str(rankmere_run), "DatUser=user.dat", "DatSquad=squad.dat", "DatScore=score.dat",
               f"ScoreID={score_id}", "TopX=1000", *[f"{box}=1" for box in DIALOG_BOXES]]
     cases = []
-    for name in ZONES:
+    for name in sizes:
         cases.append(Case(f"cat-{name}", f"cat of {name}'s databases", name, ["cat", *DATABASES]))
         cases.append(Case(f"default-{name}", f"tallyhawk default settings, {name}", name, quiet,
                           DEFAULT_SETTINGS, expect=("Usage.html",)))
@@ -374,7 +443,7 @@ def main():
     try:
         micro = run_micro(build, scratch_root)
         log(f"\nWhole runs (hyperfine: warmup 1, median of {MIN_RUNS_LARGE} to {MAX_RUNS} runs "
-            f"on large, {MIN_RUNS} to {MAX_RUNS} on the others)")
+            f"on large, {RUNS_HUGE} on {HUGE}, {MIN_RUNS} to {MAX_RUNS} on the others)")
         bounded = None
         for case in cases:
             make_scratch(scratch_root, case, zones[case.zone])
@@ -392,15 +461,19 @@ def main():
         shutil.rmtree(scratch_root, ignore_errors=True)
 
     figures = make_figures(cases, sizes)
-    print_summary(cases, figures, sizes, score_id, micro)
-    missed = sum(not f.met() for f in figures)
+    others = other_ratios(cases)
+    print_summary(cases, figures, others, sizes, huge_skipped, score_id, micro)
+    skipped = sum(f.skipped for f in figures)
+    missed = sum(not f.skipped and not f.met() for f in figures)
     load_at_end = os.getloadavg()[0]
     # Other work on the machine slows the wall times; the load shows how much there was.
-    log(f"\n{len(figures) - missed} of {len(figures)} targets met (whole benchmark "
-        f"{time.monotonic() - started:.0f} s, load average {load_at_start:.1f} at the start, "
-        f"{load_at_end:.1f} at the end, {os.cpu_count()} CPUs)")
+    log(f"\n{len(figures) - skipped - missed} of {len(figures) - skipped} targets met"
+        + (f", {skipped} skipped" if skipped else "")
+        + f" (whole benchmark {time.monotonic() - started:.0f} s, load average "
+        f"{load_at_start:.1f} at the start, {load_at_end:.1f} at the end, "
+        f"{os.cpu_count()} CPUs)")
     if args.json:
-        write_json(args.json, cases, figures, sizes,
+        write_json(args.json, cases, figures, others, sizes, huge_skipped,
                    {"start": load_at_start, "end": load_at_end})
     return 0 if missed == 0 else 1
 
