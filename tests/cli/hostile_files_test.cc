@@ -240,8 +240,8 @@ TEST(HostileFilesTest, ZoneMapEntryWithAnEmptyNameIsNoEntry) {
 
 TEST(HostileFilesTest, MemoryThatRunsOutEndsTheRunWithAnError) {
   ZS_SKIP_UNLESS_POSIX("address space limits");
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
 #endif
   TempDir dir;
   WriteZone(dir);
@@ -271,8 +271,8 @@ TEST(HostileFilesTest, MemoryThatRunsOutEndsTheRunWithAnError) {
 
 TEST(HostileFilesTest, SparseScoreFileOver4GiBIsCountedWholeBeforeMemoryRunsOut) {
   ZS_SKIP_UNLESS_POSIX("address space limits");
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
 #endif
   TempDir dir;
   WriteZone(dir);
