@@ -90,105 +90,6 @@ void LoadFile(const std::string& path, const DatabaseFile& file, size_t sizeof_r
   reporter.EchoMessage();
 }
 
-// Reads the file once to count each score ID's records, and a second time to put each record
-// straight into its group. When the record numbers do not ascend (as the zone server writes
-// them), they are checked for a number held twice in between; only then are the records read
-// into one array and grouped there, so that the later of the two wins.
-void LoadScores(const std::string& path, ScoreGroups& groups, RunReporter& reporter) {
-  const DatabaseFile& file = kScoreFile;
-  RecordStream in;
-  OpenOrEndRun(in, path, file, reporter);
-  reporter.EchoText(file.opening);
-  ScoreIdNumbers numbers;
-  std::vector<uint64_t> counts;
-  bool ascending = true;
-  uint32_t last_number = 0;
-  uint64_t count = 0;
-  auto record_number_of = [](const uint8_t* bytes) {
-    return DecodeFixed32(bytes + score_layout::kRecordNumber);
-  };
-  // From the first record out of ascending order on, the record numbers are kept, so that a file
-  // in another order is checked for a number held twice after reading again only the records
-  // before that one. Should they find no room, they are dropped and all read again after the
-  // count, when a lack of memory ends the run as it would have without them.
-  LargeVector<uint32_t> record_numbers;
-  uint64_t ascending_run = 0;
-  bool numbers_kept = true;
-  auto keep_number = [&](uint32_t record_number) {
-    if (!numbers_kept) return;
-    try {
-      record_numbers.push_back(record_number);
-    } catch (const std::bad_alloc&) {
-      LargeVector<uint32_t>().swap(record_numbers);
-      numbers_kept = false;
-    }
-  };
-  // Only the fields that place a record are wanted yet.
-  while (const uint8_t* bytes = in.Next(kScoreRecordSize)) {
-    const uint32_t number = numbers.Add(DecodeFixed32(bytes + score_layout::kScoreId));
-    if (number == counts.size()) counts.push_back(0);
-    ++counts[number];
-    const uint32_t record_number = record_number_of(bytes);
-    if (ascending && count > 0 && record_number <= last_number) {
-      ascending = false;
-      ascending_run = count;
-      std::error_code error;
-      const uintmax_t bytes_in_file = std::filesystem::file_size(path, error);
-      try {
-        if (!error) record_numbers.reserve(static_cast<size_t>(bytes_in_file / kScoreRecordSize));
-      } catch (const std::bad_alloc&) {
-        numbers_kept = false;
-      }
-    }
-    if (!ascending) keep_number(record_number);
-    last_number = record_number;
-    ++count;
-    if (count % file.dot_interval == 0) reporter.EchoText(".");
-  }
-  auto check_read = [&] { EndRunOnReadError(in, path, file, reporter); };
-  auto rewind = [&] {
-    if (!in.Rewind()) reporter.FatalError(file.read_failure);
-  };
-  check_read();
-  NoteBytesLeftOver(path, kScoreRecordSize, reporter);
-  reporter.EchoText(" Done\n");
-  reporter.Message() << "Read " << count << file.noun << "\n";
-  reporter.EchoMessage();
-  groups.Clear();
-  // A file changed between the readings is taken as the last reading finds it.
-  bool each_number_once = ascending;
-  if (!ascending) {
-    rewind();
-    if (!numbers_kept) {
-      ascending_run = count;
-      record_numbers.reserve(static_cast<size_t>(count));
-    }
-    for (uint64_t i = 0; i < ascending_run; ++i) {
-      const uint8_t* bytes = in.Next(kScoreRecordSize);
-      if (bytes == nullptr) break;
-      record_numbers.push_back(record_number_of(bytes));
-    }
-    check_read();
-    each_number_once = !AnyNumberTwice(record_numbers);
-    LargeVector<uint32_t>().swap(record_numbers);
-  }
-  if (each_number_once) {
-    rewind();
-    groups.Begin(numbers, counts, ascending);
-    for (ScoreRecord record; !ReadScoreRecord(in, record).AtEnd();)
-      if (!groups.Place(record)) break;
-    check_read();
-    if (groups.Finish()) return;
-  }
-  rewind();
-  LargeVector<ScoreRecord> records;
-  records.reserve(static_cast<size_t>(count));
-  for (ScoreRecord record; !ReadScoreRecord(in, record).AtEnd();) records.push_back(record);
-  check_read();
-  groups.Assign(std::move(records));
-}
-
-
 // What reading a run of score records found.
 struct SunkRun {
   uint64_t count = 0;
@@ -408,9 +309,28 @@ void LoadUsersAndSquads(const ExtractSettings& settings, ScoreTables& tables,
            [](const SquadRecord& r) { return r.SquadID; }, reporter);
 }
 
+namespace {
+
+// Keeps every record it takes, in the order taken.
+class KeepingSink final : public ScoreSink {
+ public:
+  void Start(uint64_t) override { LargeVector<ScoreRecord>().swap(records); }
+  void Take(std::span<const ScoreRecord> taken) override {
+    records.insert(records.end(), taken.begin(), taken.end());
+  }
+  LargeVector<ScoreRecord> records;
+};
+
+}  // namespace
+
 void LoadDatabases(const ExtractSettings& settings, ScoreTables& tables, RunReporter& reporter) {
   LoadUsersAndSquads(settings, tables, reporter);
-  LoadScores(settings.General.DatScore, tables.Scores, reporter);
+  // Read on one thread, every record comes to the first sink in the order of the file.
+  KeepingSink first;
+  KeepingSink second;
+  if (ReadScores(settings.General.DatScore, first, second, false, tables.Scores, reporter) ==
+      ScoresRead::kSunk)
+    tables.Scores.Assign(std::move(first.records));
 }
 
 }  // namespace zs

@@ -195,51 +195,6 @@ void ScoreGroups::Group(LargeVector<ScoreRecord>& records) {
   records_.resize(kept);
 }
 
-void ScoreGroups::Begin(const ScoreIdNumbers& numbers, const std::vector<uint64_t>& counts,
-                        bool ascending) {
-  Clear();
-  Layout layout = LayOut(numbers, counts);
-  records_.resize(layout.begin.back());
-  filling_numbers_ = numbers;
-  next_.clear();
-  end_of_number_.clear();
-  for (size_t number = 0; number < numbers.size(); ++number) {
-    next_.push_back(layout.begin[layout.group_of[number]]);
-    end_of_number_.push_back(layout.begin[layout.group_of[number] + 1]);
-  }
-  ids_ = std::move(layout.ids);
-  begin_ = std::move(layout.begin);
-  placed_any_ = fill_broken_ = false;
-  fill_ascending_ = ascending;
-  in_number_order_ = ascending;
-}
-
-bool ScoreGroups::Place(const ScoreRecord& record) {
-  const uint32_t number = filling_numbers_.Find(record.ScoreID);
-  if (fill_broken_ || number == ScoreIdNumbers::kAbsent ||
-      next_[number] == end_of_number_[number] ||
-      (fill_ascending_ && placed_any_ && record.RecordNumber <= largest_number_)) {
-    fill_broken_ = true;
-    return false;
-  }
-  records_[next_[number]++] = record;
-  largest_number_ = std::max(largest_number_, record.RecordNumber);
-  placed_any_ = true;
-  return true;
-}
-
-bool ScoreGroups::Finish() {
-  bool complete = !fill_broken_;
-  for (size_t number = 0; number < next_.size(); ++number)
-    complete = complete && next_[number] == end_of_number_[number];
-  filling_numbers_ = ScoreIdNumbers();
-  std::vector<size_t>().swap(next_);
-  std::vector<size_t>().swap(end_of_number_);
-  // Groups are only counted when they have records, so none is empty.
-  if (!complete) Clear();
-  return complete;
-}
-
 uint64_t ScoreGroups::Size() {
   Settle();
   if (records_.empty()) return 0;

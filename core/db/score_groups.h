@@ -1,5 +1,6 @@
-// The console program's score records, kept grouped by score ID: one array in which each score
-// ID's records lie together, so that a pass over one score ID is a linear walk. As in a table
+// The console program's score records held in memory, grouped by score ID, where the score file
+// holds a record number twice (a run tallies every other file as it reads it): one array in
+// which each score ID's records lie together, so that a walk over one score ID is linear. As in a table
 // keyed by record number, a record number is held once, the later of two records with the same
 // number winning, and Size() counts slots the way the console program does (the smallest
 // multiple of 100 above the largest record number). Within a group the records are in ascending
@@ -53,17 +54,6 @@ class ScoreGroups {
   // Replaces everything with `records`, in the order they were read.
   void Assign(LargeVector<ScoreRecord> records);
 
-  // Fills the groups from records known to hold each record number once, whose number per score
-  // ID is known beforehand: Begin with the counts (score IDs by ScoreIdNumbers number) and
-  // whether the records come in ascending record number, then Place every record. Place returns
-  // false, keeping nothing of it, for a record that does not fit the counts (or breaks the
-  // ascending order promised); Finish returns false when the records placed were not exactly
-  // those counted, leaving the groups empty. Begin throws std::bad_alloc when the records find
-  // no room.
-  void Begin(const ScoreIdNumbers& numbers, const std::vector<uint64_t>& counts, bool ascending);
-  bool Place(const ScoreRecord& record);
-  bool Finish();
-
   // The reads put records added by Put in place first.
   uint64_t Size();
   size_t Count();
@@ -88,14 +78,6 @@ class ScoreGroups {
   std::vector<size_t> begin_;      // per group, and one past the last
   uint32_t largest_number_ = 0;
   bool in_number_order_ = true;
-  // While filling: the loader's numbers of the score IDs, and by number the next free place and
-  // the end of its group.
-  ScoreIdNumbers filling_numbers_;
-  std::vector<size_t> next_;
-  std::vector<size_t> end_of_number_;
-  bool placed_any_ = false;
-  bool fill_broken_ = false;
-  bool fill_ascending_ = true;
 };
 
 // Whether a number occurs twice among `numbers`, which it sorts.

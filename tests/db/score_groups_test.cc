@@ -137,34 +137,6 @@ TEST(ScoreGroupsTest, RecordsPutAfterAReadReplaceEarlierOnes) {
   EXPECT_TRUE(groups.Of(9).empty());
 }
 
-TEST(ScoreGroupsTest, CountedPlacingRefusesWhatTheCountsDoNotForesee) {
-  struct Case {
-    const char* what;
-    std::vector<Rec> placed;
-    bool finished;
-  };
-  // Counted: score ID 4 twice, score ID 9 once.
-  const Case cases[] = {
-      {"exactly the counted records", {{1, 4, 0}, {2, 9, 0}, {3, 4, 0}}, true},
-      {"one record short", {{1, 4, 0}, {2, 9, 0}}, false},
-      {"an uncounted score ID", {{1, 4, 0}, {2, 9, 0}, {3, 5, 0}}, false},
-      {"more of a score ID than counted", {{1, 9, 0}, {2, 9, 0}, {3, 4, 0}}, false},
-      {"numbers out of order", {{1, 4, 0}, {3, 9, 0}, {2, 4, 0}}, false},
-      {"one number twice", {{1, 4, 0}, {1, 9, 0}, {3, 4, 0}}, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ScoreIdNumbers numbers;
-    numbers.Add(9);
-    numbers.Add(4);
-    ScoreGroups groups;
-    groups.Begin(numbers, {1, 2}, true);
-    for (const Rec& r : c.placed) groups.Place(Record(r));
-    EXPECT_EQ(groups.Finish(), c.finished);
-    EXPECT_EQ(Describe(groups), c.finished ? "4: 1/0 3/0; 9: 2/0; " : "");
-  }
-}
-
 TEST(ScoreIdNumbersTest, NumbersIdsInOrderOfFirstAppearanceThroughGrowth) {
   ScoreIdNumbers numbers;
   for (uint32_t i = 0; i < 1000; ++i) EXPECT_EQ(numbers.Add(4294967295u - 7 * i), i);
