@@ -27,14 +27,17 @@ ScoreIdLists GatherScoreIdLists(const ConsoleState& state, const SquadListPlan& 
 
 ListGatherer::ListGatherer(ConsoleState& state, std::vector<uint32_t> score_ids,
                            bool own_thread)
-    : state_(state), score_ids_(std::move(score_ids)), slots_(score_ids_.size()) {
+    : state_(state),
+      score_ids_(std::move(score_ids)),
+      tally_plan_(PlanTally(state)),
+      score_size_(state.scores.size),
+      slots_(score_ids_.size()) {
   if (score_ids_.empty()) return;
-  const TallyPlan tally_plan = PlanTally(state);
   tallies_.reserve(score_ids_.size());
   for (uint32_t score_id : score_ids_) {
     ScoreIdTally* tally = state.scores.Find(score_id);
     tallies_.push_back(tally != nullptr ? std::move(*tally)
-                                        : NewScoreIdTally(tally_plan, score_id));
+                                        : NewScoreIdTally(tally_plan_, score_id));
   }
   state.scores.by_id.clear();
   if (SquadPassRuns(state)) plan_ = PlanSquadLists(state);
@@ -94,6 +97,11 @@ void ListGatherer::GatherPlace(std::unique_lock<std::mutex>& lock, size_t place,
   recycled.clear();
   Slot slot;
   try {
+    if (!tallies_[place].tallied) {
+      ScoreTally tally(tally_plan_);
+      tally.Start(score_size_);
+      tally.TallyKept(tallies_[place]);
+    }
     slot.lists = GatherScoreIdLists(state_, plan_, tallies_[place]);
     tallies_[place] = ScoreIdTally(score_ids_[place]);
     slot.rows = RowsOf(slot.lists);

@@ -17,6 +17,7 @@
 
 #include "core/passes/console_state.h"
 #include "core/passes/pilot_pass.h"
+#include "core/passes/score_tally.h"
 #include "core/passes/squad_pass.h"
 #include "core/passes/zone_scores.h"
 
@@ -77,8 +78,11 @@ class ListGatherer {
   // reads.
   const ConsoleState& state_;
   const std::vector<uint32_t> score_ids_;
-  // By place in score_ids_, until its lists are gathered.
+  // By place in score_ids_, until its lists are gathered; those of few records are tallied
+  // then.
   std::vector<ScoreIdTally> tallies_;
+  TallyPlan tally_plan_;
+  uint64_t score_size_;
   SquadListPlan plan_;
   std::mutex mutex_;
   std::condition_variable changed_;

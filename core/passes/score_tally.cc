@@ -73,6 +73,7 @@ TallyPlan PlanTally(const ConsoleState& state) {
 
 ScoreIdTally NewScoreIdTally(const TallyPlan& plan, uint32_t score_id) {
   ScoreIdTally tally(score_id);
+  tally.tallied = true;
   for (StatKind kind : plan.pilot_kinds) tally.pilot_lists.emplace_back(kind, plan.top_x);
   if (plan.squad_of_pilot != nullptr) tally.squad_index.assign(plan.squad_count, ScoreIdTally::kNoSums);
   return tally;
@@ -109,7 +110,8 @@ uint32_t ScoreTally::NumberOf(uint32_t score_id) {
   if (number == tallies_.size()) {
     // A score ID whose lists are not built keeps none.
     const bool built = plan_.only_score_id == 0 || plan_.only_score_id == score_id;
-    tallies_.push_back(built ? NewScoreIdTally(plan_, score_id) : ScoreIdTally(score_id));
+    tallies_.emplace_back(score_id);
+    tallies_.back().tallied = !built;
   }
   last_id_ = score_id;
   last_number_ = number;
@@ -145,31 +147,64 @@ void ScoreTally::TakeBatch(std::span<const ScoreRecord> records) {
   count_ += n;
   for (size_t i = 0; i < n; ++i) {
     squad_of_[i] = ConsoleState::SquadMembers::kNoSquad;
-    const ScoreIdTally& tally = tallies_[number_of_[i]];
-    if (pilot_of_[i] == IdTable<PilotRecord>::kNotFound || tally.squad_index.empty()) continue;
+    if (pilot_of_[i] == IdTable<PilotRecord>::kNotFound || squad_of_pilot == nullptr) continue;
     const uint32_t squad = squad_of_pilot[pilot_of_[i]];
     squad_of_[i] = squad;
-    if (squad != ConsoleState::SquadMembers::kNoSquad) __builtin_prefetch(&tally.squad_index[squad]);
+    const ScoreIdTally& tally = tallies_[number_of_[i]];
+    if (squad != ConsoleState::SquadMembers::kNoSquad && !tally.squad_index.empty())
+      __builtin_prefetch(&tally.squad_index[squad]);
   }
   for (size_t i = 0; i < n; ++i) {
-    if (squad_of_[i] == ConsoleState::SquadMembers::kNoSquad) continue;
     const ScoreIdTally& tally = tallies_[number_of_[i]];
+    if (squad_of_[i] == ConsoleState::SquadMembers::kNoSquad || tally.squad_index.empty())
+      continue;
     const uint32_t index = tally.squad_index[squad_of_[i]];
     if (index != ScoreIdTally::kNoSums) __builtin_prefetch(&tally.squad_sums[index]);
   }
   for (size_t i = 0; i < n; ++i) {
     if (pilot_of_[i] == IdTable<PilotRecord>::kNotFound) continue;
-    Add(records[i], pilot_of_[i], squad_of_[i], tallies_[number_of_[i]]);
+    ScoreIdTally& tally = tallies_[number_of_[i]];
+    if (tally.tallied) {
+      Add(records[i], pilot_of_[i], squad_of_[i], tally);
+    } else {
+      Keep(records[i], tally);
+    }
   }
 }
 
-void ScoreTally::Add(const ScoreRecord& score, size_t pilot, uint32_t squad, ScoreIdTally& tally) {
+uint64_t ScoreTally::NoteWithPilot(const ScoreRecord& score, ScoreIdTally& tally) {
   tally.with_pilot = true;
   // The slot of a score record is its record number.
   const uint64_t percent = scan_tenths_.Complete(100) && tally.pilot_lists.empty()
                                ? 0
                                : share_of_100_.At(score.RecordNumber);
   scan_tenths_.Add(percent);
+  return percent;
+}
+
+void ScoreTally::Keep(const ScoreRecord& score, ScoreIdTally& tally) {
+  NoteWithPilot(score, tally);
+  tally.kept.push_back(score);
+  if (tally.kept.size() >= kMostKept) TallyKept(tally);
+}
+
+void ScoreTally::TallyKept(ScoreIdTally& tally) {
+  if (tally.tallied) return;
+  std::vector<ScoreRecord> kept;
+  kept.swap(tally.kept);
+  ScoreIdTally fresh = NewScoreIdTally(plan_, tally.score_id);
+  fresh.with_pilot = tally.with_pilot;
+  tally = std::move(fresh);
+  for (const ScoreRecord& score : kept) {
+    const size_t pilot = plan_.pilots->Find(score.UserID);
+    const uint32_t squad = plan_.squad_of_pilot != nullptr ? plan_.squad_of_pilot[pilot]
+                                                          : ConsoleState::SquadMembers::kNoSquad;
+    Add(score, pilot, squad, tally);
+  }
+}
+
+void ScoreTally::Add(const ScoreRecord& score, size_t pilot, uint32_t squad, ScoreIdTally& tally) {
+  const uint64_t percent = NoteWithPilot(score, tally);
   if (!tally.pilot_lists.empty()) {
     PilotOffers offers;
     OfferToEveryList(score, plan_.min_kills, offers,
@@ -189,7 +224,7 @@ void ScoreTally::Add(const ScoreRecord& score, size_t pilot, uint32_t squad, Sco
       list.tenths.Add(percent);
     }
   }
-  if (squad == ConsoleState::SquadMembers::kNoSquad) return;
+  if (squad == ConsoleState::SquadMembers::kNoSquad || tally.squad_index.empty()) return;
   uint32_t& index = tally.squad_index[squad];
   if (index == ScoreIdTally::kNoSums) {
     index = static_cast<uint32_t>(tally.squad_sums.size());
@@ -206,6 +241,22 @@ void ScoreTally::Merge(const ScoreTally& other) {
   scan_tenths_.Merge(other.scan_tenths_);
   for (const ScoreIdTally& from : other.tallies_) {
     ScoreIdTally& into = tallies_[NumberOf(from.score_id)];
+    if (!from.tallied) {
+      into.with_pilot = into.with_pilot || from.with_pilot;
+      for (const ScoreRecord& score : from.kept) {
+        if (into.tallied) {
+          const size_t pilot = plan_.pilots->Find(score.UserID);
+          Add(score, pilot,
+              plan_.squad_of_pilot != nullptr ? plan_.squad_of_pilot[pilot]
+                                              : ConsoleState::SquadMembers::kNoSquad,
+              into);
+        } else {
+          Keep(score, into);
+        }
+      }
+      continue;
+    }
+    TallyKept(into);
     MergeInto(into, from);
   }
 }
@@ -257,7 +308,10 @@ ZoneScores TallyHeldScores(ConsoleState& state, const TallyPlan& plan) {
   ScoreTally tally(plan);
   tally.Start(state.tables.Scores.Size());
   tally.Take(state.tables.Scores.All());
-  return tally.Finish();
+  ZoneScores scores = tally.Finish();
+  tally.Start(scores.size);
+  for (ScoreIdTally& score_id : scores.by_id) tally.TallyKept(score_id);
+  return scores;
 }
 
 void TallyHeldScores(ConsoleState& state) {

@@ -37,7 +37,7 @@ struct TallyPlan {
 // The plan of a run whose zone is settled (ConsoleState::SettleZone).
 TallyPlan PlanTally(const ConsoleState& state);
 
-// A new score ID's tally with every list of the plan, empty.
+// A new score ID's tally with every list of the plan, empty, tallied.
 ScoreIdTally NewScoreIdTally(const TallyPlan& plan, uint32_t score_id);
 
 class ScoreTally final : public ScoreSink {
@@ -48,19 +48,28 @@ class ScoreTally final : public ScoreSink {
   void Take(std::span<const ScoreRecord> records) override;
   // Adds what `other` tallied of other records of the same file, started with the same size.
   void Merge(const ScoreTally& other);
-  // What the records came to, the score IDs ascending; the tally is left empty.
+  // What the records came to, the score IDs ascending; the tally is left empty. Score IDs of
+  // few records may hold them still, to be tallied by TallyKept.
   ZoneScores Finish();
+  // Tallies the records that `tally`, a score ID's of this file, kept.
+  void TallyKept(ScoreIdTally& tally);
 
  private:
   static constexpr size_t kBatch = 512;
   static constexpr uint32_t kNoNumber = ~uint32_t{0};
   static constexpr uint32_t kSmallScoreIds = 1 << 16;
+  // A score ID is tallied once it has this many records with a loaded pilot.
+  static constexpr size_t kMostKept = 4096;
 
   // The number of `score_id` in tallies_, its tally made when it is new.
   uint32_t NumberOf(uint32_t score_id);
   void TakeBatch(std::span<const ScoreRecord> records);
   // A record whose pilot is loaded (at `pilot`), with the place of its squad or kNoSquad.
   void Add(const ScoreRecord& score, size_t pilot, uint32_t squad, ScoreIdTally& tally);
+  // The same for a score ID whose records are kept.
+  void Keep(const ScoreRecord& score, ScoreIdTally& tally);
+  // The share p = 100 × slot / size of every record with a loaded pilot.
+  uint64_t NoteWithPilot(const ScoreRecord& score, ScoreIdTally& tally);
 
   const TallyPlan& plan_;
   // By a pilot list's place in the plan, the place of its kind in kConsolePilotOrder.

@@ -21,6 +21,11 @@ struct ScoreIdTally {
 
   uint32_t score_id;
   bool with_pilot = false;  // one of its records has a loaded pilot
+  // Until a score ID has many records, its records with a loaded pilot are kept as they come
+  // instead of tallied: lists and sums take more room than a few records, and a zone may have
+  // thousands of score IDs. Tallied, the fields below hold what they came to.
+  bool tallied = false;
+  std::vector<ScoreRecord> kept;
   // The enabled pilot lists, in build order, with the tenths their own walk would reach.
   std::vector<GatheredList> pilot_lists;
   // The sums of the squads its records count for, in the order the squads were first met:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -94,10 +95,73 @@ TEST(ScoreTallyTest, TallyWhileReadingMatchesTallyOfTheRecordsHeld) {
       LoadUsersAndSquads(read.settings, read.tables, reporter);
       read.SettleZone(true);
       console::ReadAndTallyScores(read, two_threads);
+      // Score IDs of few records are tallied when their lists are gathered.
+      const console::TallyPlan plan = console::PlanTally(read);
+      console::ScoreTally kept(plan);
+      kept.Start(read.scores.size);
+      for (ScoreIdTally& tally : read.scores.by_id) kept.TallyKept(tally);
       EXPECT_EQ(reporter.echoed, held_reporter.echoed);
       EXPECT_EQ(read.tables.Scores.Count(), 0u) << "no record is kept";
       ExpectSame(read.scores, held.scores, held.tables.Squads.Count());
     }
+  }
+}
+
+// A score ID's records are kept until it has many, then tallied: two tallies of parts of one
+// file merge to the tally of the whole, whichever of them has tallied its records.
+TEST(ScoreTallyTest, MergesTalliesWhetherTheirScoreIdsKeepOrTallyTheirRecords) {
+  testing::RecordingReporter reporter;
+  testing::FixedClock clock{0};
+  ConsoleState state{reporter, clock};
+  state.settings.General.TopX = 20;
+  for (uint32_t id = 1; id <= 30; ++id) {
+    SquadRecord squad;
+    squad.SquadID = id;
+    state.tables.Squads.Put(id, squad);
+  }
+  for (uint32_t id = 1; id <= 400; ++id) {
+    PilotRecord pilot;
+    pilot.UserID = id;
+    pilot.SquadID = id % 31;
+    state.tables.Pilots.Put(id, pilot);
+  }
+  state.SettleZone(true);
+  const console::TallyPlan plan = console::PlanTally(state);
+  // Score ID 1 passes the count at which records are tallied, score ID 2 never does.
+  std::mt19937 random(3);
+  std::vector<ScoreRecord> records;
+  for (uint32_t number = 0; number < 9000; ++number) {
+    records.push_back(ScoreRecord{number, number % 97 == 0 ? 2u : 1u,
+                                  static_cast<uint32_t>(1 + random() % 410),
+                                  static_cast<uint16_t>(random() % 50),
+                                  static_cast<uint16_t>(random() % 50),
+                                  static_cast<uint32_t>(random() % 3000),
+                                  static_cast<uint32_t>(random() % 900)});
+  }
+  const uint64_t size = 9000;
+  auto settled = [&](console::ScoreTally& tally) {
+    ZoneScores scores = tally.Finish();
+    console::ScoreTally kept(plan);
+    kept.Start(size);
+    for (ScoreIdTally& score_id : scores.by_id) kept.TallyKept(score_id);
+    return scores;
+  };
+  console::ScoreTally whole(plan);
+  whole.Start(size);
+  whole.Take(records);
+  ZoneScores want = settled(whole);
+  for (const size_t split : {size_t{40}, size_t{3000}, size_t{5000}, size_t{8980}}) {
+    SCOPED_TRACE(split);
+    const std::span<const ScoreRecord> all(records);
+    console::ScoreTally first(plan);
+    console::ScoreTally second(plan);
+    first.Start(size);
+    second.Start(size);
+    first.Take(all.first(split));
+    second.Take(all.subspan(split));
+    first.Merge(second);
+    ZoneScores got = settled(first);
+    ExpectSame(got, want, 30);
   }
 }
 
