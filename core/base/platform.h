@@ -60,8 +60,9 @@ void RemoveFile(const std::string& path);
 // variable; false, with `local` unspecified, when the moment has no local time.
 bool LocalTimeOf(int64_t seconds, std::tm& local);
 
-// Memory for one large array: `bytes` rounded up to whole pages, zero-filled, mapped on its own
-// so that giving it back returns it to the system at once. nullptr when it cannot be had.
+// Memory for one large array: `bytes` rounded up to whole huge pages, zero-filled, which the
+// system may back with huge pages (filling fresh memory page by page is what a run over a large
+// zone would otherwise spend much of its time on). nullptr when it cannot be had.
 void* AllocateLargeBlock(size_t bytes);
 // Gives back a block of AllocateLargeBlock, with the same `bytes`.
 void FreeLargeBlock(void* block, size_t bytes);

@@ -199,20 +199,28 @@ bool LocalTimeOf(int64_t seconds, std::tm& local) {
 
 namespace {
 
-size_t RoundUp(size_t bytes) {
-  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  return (bytes + page - 1) / page * page;
-}
+constexpr size_t kHugePage = size_t{2} << 20;
+
+size_t RoundUp(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 
 }  // namespace
 
-// No huge pages are asked for: the kernel clears each fresh huge page whole, which on a large
-// zone cost more than the fewer page faults saved.
 void* AllocateLargeBlock(size_t bytes) {
-  if (bytes == 0 || bytes > SIZE_MAX / 2) return nullptr;
-  void* block =
-      mmap(nullptr, RoundUp(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return block == MAP_FAILED ? nullptr : block;
+  if (bytes == 0 || bytes > SIZE_MAX - 2 * kHugePage) return nullptr;
+  const size_t size = RoundUp(bytes);
+  // Mapped with a huge page to spare, so that the block can start on a huge-page boundary.
+  const size_t mapped = size + kHugePage;
+  void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+  if (aligned > start) munmap(raw, aligned - start);
+  const uintptr_t end = start + mapped;
+  if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+  void* block = reinterpret_cast<void*>(aligned);
+  // Only advice: without huge pages the block still works, page by page.
+  madvise(block, size, MADV_HUGEPAGE);
+  return block;
 }
 
 void FreeLargeBlock(void* block, size_t bytes) {

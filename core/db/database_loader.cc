@@ -63,26 +63,101 @@ void NoteBytesLeftOver(const std::string& path, size_t record_size, RunReporter&
                     " bytes after the last whole record are ignored");
 }
 
-template <typename Record, typename ReadFn, typename KeyFn>
+// Below this many records a file is read on one thread.
+constexpr uint64_t kLeastSplit = uint64_t{1} << 16;
+
+// Puts up to `most` records of `in` into `table`; `progress` is told the count as it grows.
+template <typename Record, typename DecodeFn, typename KeyFn, typename Progress>
+uint64_t PutRecords(RecordStream& in, uint64_t most, size_t sizeof_record, IdTable<Record>& table,
+                    DecodeFn decode, KeyFn key, Progress progress) {
+  constexpr size_t kRun = 256;
+  uint64_t count = 0;
+  while (count < most) {
+    const auto [bytes, n] =
+        in.NextRun(sizeof_record, static_cast<size_t>(std::min<uint64_t>(kRun, most - count)));
+    if (n == 0) break;
+    for (size_t i = 0; i < n; ++i) {
+      const Record record = decode(bytes + i * sizeof_record);
+      table.Put(key(record), record);
+    }
+    count += n;
+    progress(count);
+  }
+  return count;
+}
+
+// Loads a table; a file of many records is read in two halves, the second on a thread of its
+// own, and the halves put together in the order of the file.
+template <typename Record, typename DecodeFn, typename KeyFn>
 void LoadFile(const std::string& path, const DatabaseFile& file, size_t sizeof_record,
-              IdTable<Record>& table, ReadFn read, KeyFn key, RunReporter& reporter) {
+              IdTable<Record>& table, DecodeFn decode, KeyFn key, RunReporter& reporter) {
   RecordStream in;
   OpenOrEndRun(in, path, file, reporter);
   reporter.EchoText(file.opening);
+  uint64_t dots = 0;
+  auto progress = [&](uint64_t count) {
+    for (; dots < count / file.dot_interval; ++dots) reporter.EchoText(".");
+  };
   // Room for the whole file at once: growing the table step by step would copy it again and
   // again.
   std::error_code error;
   const uintmax_t bytes = std::filesystem::file_size(path, error);
-  if (!error) table.Reserve(static_cast<size_t>(bytes / sizeof_record));
+  const uint64_t expected = error ? 0 : static_cast<uint64_t>(bytes / sizeof_record);
+  table.Reserve(static_cast<size_t>(expected));
+  const uint64_t first_count = expected / 2;
+  RecordStream tail;
+  const bool split = expected >= kLeastSplit && tail.Open(path) &&
+                     tail.Seek(first_count * sizeof_record);
   uint64_t count = 0;
-  for (;;) {
-    Record record;
-    if (read(in, record).AtEnd()) break;
-    table.Put(key(record), record);
-    ++count;
-    if (count % file.dot_interval == 0) reporter.EchoText(".");
+  if (!split) {
+    count = PutRecords(in, UINT64_MAX, sizeof_record, table, decode, key, progress);
+  } else {
+    IdTable<Record> later(table.rule());
+    uint64_t later_count = 0;
+    std::exception_ptr failure;
+    auto read_tail = [&] {
+      try {
+        later.Reserve(static_cast<size_t>(expected - first_count));
+        later_count = PutRecords(tail, UINT64_MAX, sizeof_record, later, decode, key,
+                                 [](uint64_t) {});
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    };
+    std::thread thread;
+    try {
+      thread = std::thread(read_tail);
+    } catch (const std::exception&) {
+      // No second thread: the second half is read after the first.
+    }
+    try {
+      count = PutRecords(in, first_count, sizeof_record, table, decode, key, progress);
+    } catch (...) {
+      if (thread.joinable()) thread.join();
+      throw;
+    }
+    if (thread.joinable()) {
+      thread.join();
+    } else {
+      read_tail();
+    }
+    if (failure) std::rethrow_exception(failure);
+    EndRunOnReadError(tail, path, file, reporter);
+    // The first half ends where the second starts: a file that shrank meanwhile is read again
+    // as it is now.
+    if (count == first_count) {
+      table.PutAll(later);
+      count += later_count;
+    } else {
+      later.Clear();
+      EndRunOnReadError(in, path, file, reporter);
+      table.Clear();
+      if (!in.Rewind()) reporter.FatalError(file.read_failure);
+      count = PutRecords(in, UINT64_MAX, sizeof_record, table, decode, key, progress);
+    }
   }
   EndRunOnReadError(in, path, file, reporter);
+  progress(count);
   NoteBytesLeftOver(path, sizeof_record, reporter);
   table.Settle();
   reporter.EchoText(" Done\n");
@@ -152,9 +227,6 @@ struct SplitRead {
   }
   uint32_t Last() const { return second.count > 0 ? second.last : first.last; }
 };
-
-// Below this many records a file is read on one thread.
-constexpr uint64_t kLeastSplit = uint64_t{1} << 16;
 
 SplitRead ReadIntoSinks(RecordStream& in, const std::string& path, uint64_t expected,
                         uint64_t size, bool ascending_only, ScoreSink& first,
@@ -303,10 +375,10 @@ ScoresRead ReadScores(const std::string& path, ScoreSink& first, ScoreSink& seco
 
 void LoadUsersAndSquads(const ExtractSettings& settings, ScoreTables& tables,
                         RunReporter& reporter) {
-  LoadFile(settings.General.DatUser, kUserFile, kPilotRecordSize, tables.Pilots, ReadPilotRecord,
-           [](const PilotRecord& r) { return r.UserID; }, reporter);
-  LoadFile(settings.General.DatSquad, kSquadFile, kSquadRecordSize, tables.Squads, ReadSquadRecord,
-           [](const SquadRecord& r) { return r.SquadID; }, reporter);
+  LoadFile(settings.General.DatUser, kUserFile, kPilotRecordSize, tables.Pilots,
+           DecodePilotRecord, [](const PilotRecord& r) { return r.UserID; }, reporter);
+  LoadFile(settings.General.DatSquad, kSquadFile, kSquadRecordSize, tables.Squads,
+           DecodeSquadRecord, [](const SquadRecord& r) { return r.SquadID; }, reporter);
 }
 
 namespace {

@@ -98,6 +98,26 @@ class IdTable {
     largest_id_ = std::max(largest_id_, id);
   }
 
+  // Stores the records of `later`, a table of the same rule, as if each were Put here in the
+  // order it was stored there; `later` is left empty.
+  void PutAll(IdTable& later) {
+    if (later.slots_.empty()) return;
+    const bool was_empty = slots_.empty();
+    if (!was_empty && !(sorted_ && later.sorted_ && later.first_id_ > largest_id_)) {
+      sorted_ = false;
+    } else {
+      gapless_ = (was_empty || (gapless_ && later.first_id_ == uint64_t{largest_id_} + 1)) &&
+                 later.gapless_;
+      sorted_ = later.sorted_;
+      if (was_empty) first_id_ = later.first_id_;
+    }
+    largest_id_ = was_empty ? later.largest_id_ : std::max(largest_id_, later.largest_id_);
+    slots_.insert(slots_.end(), later.slots_.begin(), later.slots_.end());
+    later.Clear();
+  }
+
+  SizeRule rule() const { return rule_; }
+
   // Room for `count` records, so that a table of known size is filled without regrowing.
   void Reserve(size_t count) {
     try {
