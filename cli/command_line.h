@@ -13,9 +13,8 @@ struct RunOptions {
   bool Quiet = false;
   bool VeryQuiet = false;
   bool TemplateAllowed = true;
-  // Threads the run works on: two reads and tallies the score file in halves and gathers the
-  // lists of the next score ID while one is written. No switch sets it; the tests compare one
-  // with two.
+  // Threads the run works on: two read the databases in halves and gather the lists of the
+  // next score ID while one is written. No switch sets it; the tests compare one with two.
   unsigned Threads = 2;
 };
 

@@ -97,7 +97,7 @@ void Run::StartRun() {
 }
 
 void Run::RunSteps() {
-  LoadUsersAndSquads(state_.settings, state_.tables, reporter_);
+  LoadUsersAndSquads(state_.settings, state_.tables, reporter_, options_.Threads > 1);
   state_.SettleZone(console::SquadPassRuns(state_));
   console::ReadAndTallyScores(state_, options_.Threads > 1);
   reporter_.EchoText("\n");

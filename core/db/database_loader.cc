@@ -90,7 +90,8 @@ uint64_t PutRecords(RecordStream& in, uint64_t most, size_t sizeof_record, IdTab
 // own, and the halves put together in the order of the file.
 template <typename Record, typename DecodeFn, typename KeyFn>
 void LoadFile(const std::string& path, const DatabaseFile& file, size_t sizeof_record,
-              IdTable<Record>& table, DecodeFn decode, KeyFn key, RunReporter& reporter) {
+              IdTable<Record>& table, DecodeFn decode, KeyFn key, bool two_threads,
+              RunReporter& reporter) {
   RecordStream in;
   OpenOrEndRun(in, path, file, reporter);
   reporter.EchoText(file.opening);
@@ -106,7 +107,7 @@ void LoadFile(const std::string& path, const DatabaseFile& file, size_t sizeof_r
   table.Reserve(static_cast<size_t>(expected));
   const uint64_t first_count = expected / 2;
   RecordStream tail;
-  const bool split = expected >= kLeastSplit && tail.Open(path) &&
+  const bool split = two_threads && expected >= kLeastSplit && tail.Open(path) &&
                      tail.Seek(first_count * sizeof_record);
   uint64_t count = 0;
   if (!split) {
@@ -374,11 +375,13 @@ ScoresRead ReadScores(const std::string& path, ScoreSink& first, ScoreSink& seco
 }
 
 void LoadUsersAndSquads(const ExtractSettings& settings, ScoreTables& tables,
-                        RunReporter& reporter) {
+                        RunReporter& reporter, bool two_threads) {
   LoadFile(settings.General.DatUser, kUserFile, kPilotRecordSize, tables.Pilots,
-           DecodePilotRecord, [](const PilotRecord& r) { return r.UserID; }, reporter);
+           DecodePilotRecord, [](const PilotRecord& r) { return r.UserID; }, two_threads,
+           reporter);
   LoadFile(settings.General.DatSquad, kSquadFile, kSquadRecordSize, tables.Squads,
-           DecodeSquadRecord, [](const SquadRecord& r) { return r.SquadID; }, reporter);
+           DecodeSquadRecord, [](const SquadRecord& r) { return r.SquadID; }, two_threads,
+           reporter);
 }
 
 namespace {

@@ -17,9 +17,10 @@ namespace zs {
 // find no memory.
 void LoadDatabases(const ExtractSettings& settings, ScoreTables& tables, RunReporter& reporter);
 
-// Loads users and squads, in that order, as LoadDatabases does.
+// Loads users and squads, in that order, as LoadDatabases does; with `two_threads`, a large file
+// is read in two halves at once.
 void LoadUsersAndSquads(const ExtractSettings& settings, ScoreTables& tables,
-                        RunReporter& reporter);
+                        RunReporter& reporter, bool two_threads = true);
 
 // Takes the records of score.dat as they are read, a batch at a time.
 class ScoreSink {

@@ -101,6 +101,46 @@ TEST(IdTableTest, MatchesAPlainMapOnRandomPuts) {
   }
 }
 
+// A table filled in two parts and put together holds what one table filled with both in turn
+// holds: the same records, the later of two with one ID winning, and the same places and size.
+TEST(IdTableTest, PutAllMatchesPuttingEveryRecordInTurn) {
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> first;
+    std::vector<uint32_t> later;
+  };
+  const Case cases[] = {
+      {"gapless, then gapless on from it", {1, 2, 3}, {4, 5}},
+      {"gapless, then ascending past a gap", {1, 2, 3}, {7, 8}},
+      {"ascending, then IDs held before", {1, 2, 3}, {2, 9}},
+      {"ascending, then below the first", {5, 6}, {1, 2}},
+      {"out of order, then ascending", {4, 1}, {7, 8}},
+      {"empty, then out of order", {}, {9, 3, 9}},
+      {"something, then empty", {3, 4}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IdTable<Item> whole(SizeRule::kLargestIdPlusOne);
+    IdTable<Item> first(SizeRule::kLargestIdPlusOne);
+    IdTable<Item> later(SizeRule::kLargestIdPlusOne);
+    int version = 0;
+    for (uint32_t id : c.first) {
+      whole.Put(id, Item{id, version});
+      first.Put(id, Item{id, version++});
+    }
+    for (uint32_t id : c.later) {
+      whole.Put(id, Item{id, version});
+      later.Put(id, Item{id, version++});
+    }
+    first.PutAll(later);
+    EXPECT_EQ(later.Count(), 0u);
+    EXPECT_EQ(first.Size(), whole.Size());
+    EXPECT_EQ(Contents(first), Contents(whole));
+    EXPECT_EQ(first.Gapless(), whole.Gapless());
+    for (uint32_t id = 0; id < 11; ++id) EXPECT_EQ(first.IndexOf(id), whole.IndexOf(id)) << id;
+  }
+}
+
 TEST(IdTableTest, PlacesAreFoundAlikeWithAndWithoutGaps) {
   std::mt19937 random(7);
   for (const bool gapless : {true, false}) {

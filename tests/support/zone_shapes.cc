@@ -9,7 +9,8 @@ namespace zs::testing {
 
 void WriteZoneShape(const std::string& dir, const ZoneShape& shape) {
   SampleZoneOptions options;
-  options.pilots = 3000;
+  // Enough pilots for user.dat to be read in halves too.
+  options.pilots = 70000;
   options.squads = 60;
   options.scores = 90000;
   options.score_ids = 5;
