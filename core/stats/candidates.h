@@ -33,7 +33,7 @@ class Candidates {
 
   // Makes room for the offers of a walk over `walk_size` entries.
   void Reserve(size_t walk_size) {
-    offers_.reserve(std::min<uint64_t>(walk_size, std::min<uint64_t>(2 * uint64_t{top_x_} + 64,
+    offers_.reserve(std::min<uint64_t>(walk_size, std::min<uint64_t>(Capacity(),
                                                                       kMostReserved)));
   }
 
@@ -44,12 +44,18 @@ class Candidates {
   void Add(double value, uint32_t slot, uint32_t source) { Add(Offer{value, slot, source}); }
   void Add(const Offer& offer) {
     ranked_ = false;
+    // Long lists grow fourfold: each step copies every offer, and fresh pages cost their
+    // faults only as they fill.
+    if (offers_.size() == offers_.capacity() && offers_.size() >= kQuickGrowth)
+      offers_.reserve(std::min<uint64_t>(4 * uint64_t{offers_.size()}, Capacity()));
     offers_.push_back(offer);
-    if (offers_.size() >= 2 * uint64_t{top_x_} + 64) Pick();
+    if (offers_.size() >= Capacity()) Pick();
   }
   // Adds the offers of `other`, gathered from other entries with the same top_x: the best of
   // both are then kept, as if every entry had been offered here.
   void Merge(const Candidates& other) {
+    if (!full_)
+      offers_.reserve(std::min<uint64_t>(offers_.size() + other.offers_.size(), Capacity()));
     for (const Offer& offer : other.offers_)
       if (MayEnter(offer.value, offer.slot)) Add(offer);
   }
@@ -90,6 +96,10 @@ class Candidates {
     full_ = true;
   }
 
+  // How many offers gather before the best are picked.
+  uint64_t Capacity() const { return 2 * uint64_t{top_x_} + 64; }
+  // From this many offers on, a list grows fourfold instead of twofold.
+  static constexpr size_t kQuickGrowth = size_t{1} << 14;
   // A walk of unknown length reserves no more than this; longer lists grow as they fill.
   static constexpr uint64_t kMostReserved = uint64_t{1} << 16;
 
