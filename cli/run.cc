@@ -40,7 +40,7 @@ int Run::Execute() {
     } catch (const std::bad_alloc&) {
       // Wherever memory ran out; what the run holds is released before the error is reported.
       state_.tables.Clear();
-      state_.scores = console::ZoneScores();
+      state_.scores = ZoneScores();
       state_.top_list.ClearTopList();
       reporter_.Diagnose("not enough memory for the run");
       reporter_.FatalError("Not enough memory, exiting");
@@ -48,7 +48,7 @@ int Run::Execute() {
       // Nothing else is expected to fail this way; if it does, the run still ends as any
       // failing run does, with its error file, rather than by an abort.
       state_.tables.Clear();
-      state_.scores = console::ZoneScores();
+      state_.scores = ZoneScores();
       state_.top_list.ClearTopList();
       reporter_.Diagnose(std::string("the run failed: ") + error.what());
       reporter_.FatalError("Unexpected failure, exiting");
@@ -90,7 +90,7 @@ void Run::StartRun() {
   state_.settings = LoadSettings(options_.SettingsFileName, options_.TemplateAllowed, reporter_);
   SettleLog();
   state_.tables.Clear();
-  state_.scores = console::ZoneScores();
+  state_.scores = ZoneScores();
   // Only for its side effect: a missing map file is created from its template at every start.
   state_.CurrentScoreID = state_.settings.General.ScoreID;
   LookUpZoneDirectory(options_.ZoneMapFileName, ZoneNameUse::kNotAPath, state_);
@@ -136,7 +136,7 @@ void Run::RunSteps() {
 void Run::EndRun() {
   SettleLog();
   state_.tables.Clear();
-  state_.scores = console::ZoneScores();
+  state_.scores = ZoneScores();
   state_.ScoreIdList.clear();
   state_.top_list.ClearTopList();
   reporter_.CloseLog();

@@ -164,6 +164,7 @@ void ExtractDialog::RunExtraction() {
   } catch (const std::bad_alloc&) {
     // What the extraction holds is given back first, so that the box itself finds memory.
     state_.top_list.ClearTopList();
+    state_.scores.reset();
     state_.Squads.Clear();
     state_.Pilots.Clear();
     state_.host.ShowMessage("Not enough memory to finish the extraction.", "Error",
@@ -172,6 +173,7 @@ void ExtractDialog::RunExtraction() {
     // Nothing else is expected to fail this way; if it does, the user is told and the dialog
     // goes on, rather than the program ending without a word.
     state_.top_list.ClearTopList();
+    state_.scores.reset();
     state_.Squads.Clear();
     state_.Pilots.Clear();
     state_.host.ShowMessage(std::string("The extraction failed: ") + error.what() + ".", "Error",
@@ -179,12 +181,14 @@ void ExtractDialog::RunExtraction() {
   }
   window_system_.CloseProgressWindow();
   state_.top_list.ClearTopList();
+  state_.scores.reset();
   state_.Squads.Clear();
   state_.Pilots.Clear();
 }
 
 bool ExtractDialog::RunSteps() {
   const ExtractSettings& settings = state_.settings;
+  state_.scores.reset();
   state_.Squads.Clear();
   {
     std::unique_ptr<DatFile> file =

@@ -122,6 +122,15 @@ bool ReadScoreFile(DatFile& scores, DialogHost& host, uint32_t score_id,
   });
 }
 
+bool ReadEveryScore(DatFile& scores, DialogHost& host,
+                    const std::function<void(std::span<const ScoreRecord>)>& take) {
+  std::vector<ScoreRecord> batch(kBlockRecords);
+  return ReadRecordRuns(scores, kScoreDatabase, host, [&](const uint8_t* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) batch[i] = DecodeScoreRecord(bytes + i * kScoreRecordSize);
+    take(std::span<const ScoreRecord>(batch.data(), count));
+  });
+}
+
 bool LoadSquads(DatFile& file, IdTable<SquadRecord>& squads, DialogHost& host) {
   squads.Reserve(static_cast<size_t>(file.Length() / kSquadRecordSize));
   const bool loaded = LoadRecords(file, kSquadDatabase, host, [&](const uint8_t* bytes) {

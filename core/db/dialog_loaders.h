@@ -28,5 +28,8 @@ bool ReadScoreFile(DatFile& scores, DialogHost& host,
 // block's worth at a time.
 bool ReadScoreFile(DatFile& scores, DialogHost& host, uint32_t score_id,
                    const std::function<void(std::span<const ScoreRecord>)>& take);
+// The same for every record, handed to take(records) a block's worth at a time.
+bool ReadEveryScore(DatFile& scores, DialogHost& host,
+                    const std::function<void(std::span<const ScoreRecord>)>& take);
 
 }  // namespace zs

@@ -51,7 +51,7 @@ struct ConsoleState {
   ExtractSettings settings;
   ScoreTables tables;
   // What the score records came to (see score_tally.h).
-  console::ZoneScores scores;
+  ZoneScores scores;
   TopList top_list;
   std::vector<uint32_t> ScoreIdList;  // ascending
   uint32_t CurrentScoreID = 0;

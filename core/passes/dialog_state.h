@@ -2,13 +2,20 @@
 // the one ranked list, the progress window and message boxes, and how database files are opened.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "core/base/clock.h"
 #include "core/base/dialog_files.h"
 #include "core/base/dialog_host.h"
 #include "core/base/extract_settings.h"
 #include "core/db/id_table.h"
 #include "core/db/records.h"
+#include "core/passes/zone_scores.h"
+#include "core/stats/stat_kind.h"
 #include "core/stats/top_list.h"
+#include "core/stats/usage.h"
 
 namespace zs {
 
@@ -18,6 +25,35 @@ struct DialogPeriod {
   int SinceMonth = 0;  // 0 for January
   int SinceDay = 1;
   int SinceYear = 1970;
+};
+
+// What the passes of an extraction ask of the score database.
+struct DialogScoreUses {
+  std::vector<StatKind> pilot_kinds;  // the pilot lists, in kDialogPilotOrder
+  bool squad_sums = false;
+  bool usage_sums = false;
+
+  // Whether what `other` asks is asked here too.
+  bool Covers(const DialogScoreUses& other) const;
+};
+
+// The score database as read once in an extraction for every pass that uses it: what its
+// records came to, and what the progress bar and message boxes showed while it was read.
+struct DialogScores {
+  // A bar position, or a message box when `text` is set.
+  struct Shown {
+    int bar = 0;
+    std::optional<std::string> text;
+    std::string caption;
+    MessageIcon icon = MessageIcon::kError;
+  };
+
+  DialogScoreUses uses;
+  std::vector<Shown> shown;
+  bool whole = false;          // read to its end
+  unsigned read_failure = 0;   // the cause of a failed read, or 0
+  ScoreIdTally tally{0};       // the score ID's: its pilot lists and squad sums
+  ScoreSums usage;             // of every record
 };
 
 struct DialogState {
@@ -32,6 +68,8 @@ struct DialogState {
   IdTable<PilotRecord> Pilots{SizeRule::kLargestIdPlusOne};
   IdTable<SquadRecord> Squads{SizeRule::kLargestIdPlusOne};
   TopList top_list;
+  // Once a pass has read the score database in this extraction.
+  std::optional<DialogScores> scores;
 };
 
 }  // namespace zs

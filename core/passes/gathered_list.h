@@ -12,7 +12,6 @@
 #include "core/stats/top_list.h"
 
 namespace zs {
-namespace console {
 
 // One list of a score ID gathered ahead of its reports: its candidates, ranked when they are
 // first looked at, and the tenths that a walk for this list alone reaches (its dots).
@@ -29,5 +28,4 @@ struct GatheredList {
   size_t Rows() { return rows ? rows->size() : candidates.Kept(); }
 };
 
-}  // namespace console
 }  // namespace zs

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/db/dialog_loaders.h"
+#include "core/passes/dialog_scores.h"
 #include "core/passes/list_pass.h"
 #include "core/passes/score_tally.h"
 #include "core/stats/candidates.h"
@@ -14,7 +15,6 @@
 #include "core/stats/scan_progress.h"
 
 namespace zs {
-namespace console {
 namespace {
 
 // The score record a pilot list's offer came from, as far as its value text needs it.
@@ -27,6 +27,11 @@ ScoreRecord RecordOf(const Candidates::Offer& offer) {
   score.FlagPoints = offer.flag_points;
   return score;
 }
+
+}  // namespace
+
+namespace console {
+namespace {
 
 // Makes the rows of a list of `kind`, kept[0] first and each once, in order.
 class PilotRowMaker {
@@ -128,46 +133,57 @@ void RunPilotPass(ConsoleState& state) {
 }  // namespace console
 
 namespace dialog {
+namespace {
+
+// Makes the rows of a list of `kind` from the dialog's tables.
+class DialogPilotRowMaker {
+ public:
+  DialogPilotRowMaker(const DialogState& state, StatKind kind) : state_(state), kind_(kind) {}
+
+  RankedEntry operator()(std::span<const Candidates::Offer> kept, size_t i) const {
+    const Candidates::Offer& offer = kept[i];
+    const PilotRecord& pilot = state_.Pilots.At(offer.source);
+    RankedEntry entry;
+    entry.Name = pilot.Name;
+    const SquadRecord* squad = state_.Squads.Get(pilot.SquadID);
+    entry.Squad = squad ? squad->Name : NameText(std::string_view(" "));
+    entry.ValueText = ShortText(DialogPilotText(kind_, RecordOf(offer), offer.value));
+    entry.Value = offer.value;
+    return entry;
+  }
+
+ private:
+  const DialogState& state_;
+  StatKind kind_;
+};
+
+}  // namespace
 
 bool CollectPilotList(DialogState& state, DatFile& scores, StatKind kind) {
   state.host.SetCaption(Stat(kind).dialog_caption);
   state.host.SetBar(0);
-  const uint32_t score_id = state.settings.General.ScoreID;
-  const uint32_t top_x = state.settings.General.TopX;
-  const uint32_t min_kills = state.settings.General.MinKills;
-  return ReadScoreFile(scores, state.host, score_id, [&](std::span<const ScoreRecord> batch) {
-    for (const ScoreRecord& score : batch) {
-      if (!IsDialogPilotCandidate(kind, score, min_kills)) continue;
-      // The value decides before the pilot is looked up: most entries cannot enter.
-      const double value = DialogPilotValue(kind, score);
-      if (!state.top_list.WouldEnter(value, top_x)) continue;
-      const PilotRecord* pilot = state.Pilots.Get(score.UserID);
-      if (pilot == nullptr) continue;
-      RankedEntry entry;
-      entry.Name = pilot->Name;
-      const SquadRecord* squad = state.Squads.Get(pilot->SquadID);
-      entry.Squad = squad ? squad->Name : NameText(std::string_view(" "));
-      entry.ValueText = ShortText(DialogPilotText(kind, score, value));
-      entry.Value = value;
-      state.top_list.InsertRanked(entry, top_x);
-    }
-  });
+  DialogScoreUses uses;
+  uses.pilot_kinds = {kind};
+  if (!TakeScoreFile(state, scores, uses)) return false;
+  for (const GatheredList& list : state.scores->tally.pilot_lists) {
+    // Copied: the tally stays whole for whoever asks for the list again.
+    if (list.kind == kind) state.top_list.TakeCandidates(list.candidates, DialogPilotRowMaker(state, kind));
+  }
+  return true;
 }
 
 bool RunPilotPass(DialogState& state) {
   std::unique_ptr<DatFile> scores =
       OpenFileOrWarn(state.files, state.settings.General.DatScore, state.host);
   if (!scores) return false;
-  // A malformed score file spoils only the list being read; the next one reads the file again.
-  // A failed read ends the pass: reading again would ask the failing device again and show the
-  // same box for every list.
+  // A malformed score file spoils each list; a failed read ends the pass, as reading again
+  // would ask the failing device again.
   bool read_failed = false;
   const bool written =
       RunListPass(state, StatSubject::kPilot, kDialogPilotOrder, [&](StatKind kind) {
         if (read_failed) return false;
-        scores->SeekToStart();
         if (CollectPilotList(state, *scores, kind)) return true;
-        read_failed = scores->ReadFailure() != 0;
+        read_failed = state.scores->read_failure != 0;
         return false;
       });
   return written && !read_failed;

@@ -1,36 +1,56 @@
 #include "core/passes/score_tally.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "core/passes/list_gatherer.h"
 #include "core/stats/pilot_stats.h"
 
 namespace zs {
-namespace console {
 namespace {
 
-// What every pilot list makes of one record, by the list's place in kConsolePilotOrder. Worked
-// out with each kind compiled in: offering a record to eight lists then takes no branch on
-// the kind, which a walk over millions of records would otherwise wait for.
+// What every pilot list makes of one record, by the list's place in the rules' order.
 struct PilotOffers {
-  bool candidate[kConsolePilotOrder.size()];
-  double value[kConsolePilotOrder.size()];
+  bool candidate[std::tuple_size_v<StatOrder>];
+  double value[std::tuple_size_v<StatOrder>];
 };
 
-template <size_t... I>
+// Worked out with each kind compiled in: offering a record to eight lists then takes no branch
+// on the kind, which a walk over millions of records would otherwise wait for.
+template <const StatOrder& kOrder, auto IsCandidate, auto ValueOf, size_t... I>
 void OfferToEveryList(const ScoreRecord& score, uint32_t min_kills, PilotOffers& offers,
                       std::index_sequence<I...>) {
-  ((offers.candidate[I] = IsConsolePilotCandidate(kConsolePilotOrder[I], score, min_kills),
-    offers.value[I] = offers.candidate[I] ? ConsolePilotValue(kConsolePilotOrder[I], score) : 0),
+  ((offers.candidate[I] = IsCandidate(kOrder[I], score, min_kills),
+    offers.value[I] = offers.candidate[I] ? ValueOf(kOrder[I], score) : 0),
    ...);
 }
 
-// The place of a list's kind in kConsolePilotOrder.
-size_t OrderPlace(StatKind kind) {
-  return static_cast<size_t>(
-      std::find(kConsolePilotOrder.begin(), kConsolePilotOrder.end(), kind) -
-      kConsolePilotOrder.begin());
+template <const StatOrder& kOrder, auto IsCandidate, auto ValueOf>
+void OfferToEveryList(const ScoreRecord& score, uint32_t min_kills, PilotOffers& offers) {
+  OfferToEveryList<kOrder, IsCandidate, ValueOf>(score, min_kills, offers,
+                                                 std::make_index_sequence<kOrder.size()>());
+}
+
+}  // namespace
+
+struct PilotRules {
+  const StatOrder& order;
+  void (*offer)(const ScoreRecord& score, uint32_t min_kills, PilotOffers& offers);
+};
+
+const PilotRules kConsolePilotRules{
+    kConsolePilotOrder,
+    OfferToEveryList<kConsolePilotOrder, IsConsolePilotCandidate, ConsolePilotValue>};
+const PilotRules kDialogPilotRules{
+    kDialogPilotOrder,
+    OfferToEveryList<kDialogPilotOrder, IsDialogPilotCandidate, DialogPilotValue>};
+
+namespace {
+
+// The place of a list's kind in `order`.
+size_t OrderPlace(const StatOrder& order, StatKind kind) {
+  return static_cast<size_t>(std::find(order.begin(), order.end(), kind) - order.begin());
 }
 
 void MergeInto(ScoreIdTally& into, const ScoreIdTally& from) {
@@ -54,7 +74,10 @@ void MergeInto(ScoreIdTally& into, const ScoreIdTally& from) {
 
 }  // namespace
 
+namespace console {
+
 TallyPlan PlanTally(const ConsoleState& state) {
+  static_assert(TallyPlan::kNoSquad == ConsoleState::SquadMembers::kNoSquad);
   TallyPlan plan;
   plan.pilots = &state.PilotPlaces();
   if (SquadPassRuns(state)) {
@@ -71,6 +94,8 @@ TallyPlan PlanTally(const ConsoleState& state) {
   return plan;
 }
 
+}  // namespace console
+
 ScoreIdTally NewScoreIdTally(const TallyPlan& plan, uint32_t score_id) {
   ScoreIdTally tally(score_id);
   tally.tallied = true;
@@ -80,7 +105,7 @@ ScoreIdTally NewScoreIdTally(const TallyPlan& plan, uint32_t score_id) {
 }
 
 ScoreTally::ScoreTally(const TallyPlan& plan) : plan_(plan) {
-  for (StatKind kind : plan.pilot_kinds) order_place_.push_back(OrderPlace(kind));
+  for (StatKind kind : plan.pilot_kinds) order_place_.push_back(OrderPlace(plan.rules->order, kind));
 }
 
 void ScoreTally::Start(uint64_t size) {
@@ -131,7 +156,7 @@ void ScoreTally::TakeBatch(std::span<const ScoreRecord> records) {
   const size_t n = records.size();
   const IdPlaces<PilotRecord>& pilots = *plan_.pilots;
   const uint32_t* const squad_of_pilot = plan_.squad_of_pilot;
-  constexpr uint32_t kNoSquad = ConsoleState::SquadMembers::kNoSquad;
+  constexpr uint32_t kNoSquad = TallyPlan::kNoSquad;
   constexpr size_t kNotFound = IdTable<PilotRecord>::kNotFound;
   constexpr size_t kAhead = 8;
   for (size_t i = 0; i < n; ++i) {
@@ -204,7 +229,7 @@ void ScoreTally::TallyKept(ScoreIdTally& tally) {
   for (const ScoreRecord& score : kept) {
     const size_t pilot = plan_.pilots->Find(score.UserID);
     const uint32_t squad = plan_.squad_of_pilot != nullptr ? plan_.squad_of_pilot[pilot]
-                                                          : ConsoleState::SquadMembers::kNoSquad;
+                                                          : TallyPlan::kNoSquad;
     Add(score, pilot, squad, tally);
   }
 }
@@ -213,8 +238,7 @@ void ScoreTally::Add(const ScoreRecord& score, size_t pilot, uint32_t squad, Sco
   const uint64_t percent = NoteWithPilot(score, tally);
   if (!tally.pilot_lists.empty()) {
     PilotOffers offers;
-    OfferToEveryList(score, plan_.min_kills, offers,
-                     std::make_index_sequence<kConsolePilotOrder.size()>());
+    plan_.rules->offer(score, plan_.min_kills, offers);
     for (size_t l = 0; l < tally.pilot_lists.size(); ++l) {
       GatheredList& list = tally.pilot_lists[l];
       const size_t k = order_place_[l];
@@ -230,7 +254,7 @@ void ScoreTally::Add(const ScoreRecord& score, size_t pilot, uint32_t squad, Sco
       list.tenths.Add(percent);
     }
   }
-  if (squad == ConsoleState::SquadMembers::kNoSquad || tally.squad_index.empty()) return;
+  if (squad == TallyPlan::kNoSquad || tally.squad_index.empty()) return;
   uint32_t& index = tally.squad_index[squad];
   if (index == ScoreIdTally::kNoSums) {
     index = static_cast<uint32_t>(tally.squad_sums.size());
@@ -254,7 +278,7 @@ void ScoreTally::Merge(const ScoreTally& other) {
           const size_t pilot = plan_.pilots->Find(score.UserID);
           Add(score, pilot,
               plan_.squad_of_pilot != nullptr ? plan_.squad_of_pilot[pilot]
-                                              : ConsoleState::SquadMembers::kNoSquad,
+                                              : TallyPlan::kNoSquad,
               into);
         } else {
           Keep(score, into);
@@ -293,6 +317,8 @@ std::vector<uint32_t> ZoneScores::IdsWithPilots() const {
     if (tally.with_pilot) ids.push_back(tally.score_id);
   return ids;
 }
+
+namespace console {
 
 void ReadAndTallyScores(ConsoleState& state, bool two_threads) {
   const TallyPlan plan = PlanTally(state);

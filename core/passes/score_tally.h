@@ -17,25 +17,31 @@
 #include "core/stats/stat_kind.h"
 
 namespace zs {
-namespace console {
 
-// What a tally feeds, worked out from a settled state and only read while tallying.
+// What each program's pilot lists make of a record: which records are candidates, and their
+// values. Side by side, one for each program.
+struct PilotRules;
+extern const PilotRules kConsolePilotRules;
+extern const PilotRules kDialogPilotRules;
+
+// What a tally feeds, worked out from settled tables and only read while tallying.
 struct TallyPlan {
+  static constexpr uint32_t kNoSquad = ~uint32_t{0};
+
   const IdPlaces<PilotRecord>* pilots = nullptr;
-  // By a pilot's place, the place of its squad (SquadMembers); nullptr when no squad list is
+  // By a pilot's place, the place of its squad, or kNoSquad; nullptr when no squad list is
   // built.
   const uint32_t* squad_of_pilot = nullptr;
   size_t squad_count = 0;
-  std::vector<StatKind> pilot_kinds;  // the pilot lists built, in build order
+  const PilotRules* rules = &kConsolePilotRules;
+  // The pilot lists built, in build order; each is a kind of rules' program.
+  std::vector<StatKind> pilot_kinds;
   uint32_t top_x = 0;
   uint32_t min_kills = 0;
   // When not 0, the only score ID whose lists are built; the others count for the usage
   // figures alone.
   uint32_t only_score_id = 0;
 };
-
-// The plan of a run whose zone is settled (ConsoleState::SettleZone).
-TallyPlan PlanTally(const ConsoleState& state);
 
 // A new score ID's tally with every list of the plan, empty, tallied.
 ScoreIdTally NewScoreIdTally(const TallyPlan& plan, uint32_t score_id);
@@ -72,7 +78,7 @@ class ScoreTally final : public ScoreSink {
   uint64_t NoteWithPilot(const ScoreRecord& score, ScoreIdTally& tally);
 
   const TallyPlan& plan_;
-  // By a pilot list's place in the plan, the place of its kind in kConsolePilotOrder.
+  // By a pilot list's place in the plan, the place of its kind in the rules' order.
   std::vector<size_t> order_place_;
   uint64_t size_ = 0;
   uint64_t count_ = 0;
@@ -90,6 +96,11 @@ class ScoreTally final : public ScoreSink {
   size_t pilot_of_[kBatch];
   uint32_t squad_of_[kBatch];
 };
+
+namespace console {
+
+// The plan of a run whose zone is settled (ConsoleState::SettleZone).
+TallyPlan PlanTally(const ConsoleState& state);
 
 // Reads score.dat into state.scores (see ReadScores), tallied on two threads where that helps.
 void ReadAndTallyScores(ConsoleState& state, bool two_threads);

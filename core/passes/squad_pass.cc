@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/db/dialog_loaders.h"
+#include "core/passes/dialog_scores.h"
 #include "core/passes/list_pass.h"
 #include "core/passes/score_tally.h"
 #include "core/stats/candidates.h"
@@ -326,37 +327,13 @@ bool AggregateSquads(DialogState& state) {
   if (!scores) return false;
   state.host.SetCaption("Rankmere: Computing Squad Stats ...");
   state.host.SetBar(0);
-  const uint32_t score_id = state.settings.General.ScoreID;
-  // Each pilot's squad, by the pilot's place, found once: the scores then touch a small array
-  // instead of the pilot records themselves.
-  state.Pilots.Settle();
-  state.Squads.Settle();
-  constexpr uint32_t kNoSquad = ~uint32_t{0};
-  const IdPlaces<SquadRecord> squad_places(state.Squads);
-  std::vector<uint32_t> squad_of_pilot(state.Pilots.Count(), kNoSquad);
-  for (size_t i = 0; i < squad_of_pilot.size(); ++i) {
-    const size_t squad = squad_places.Find(state.Pilots.At(i).SquadID);
-    if (squad != IdTable<SquadRecord>::kNotFound) squad_of_pilot[i] = static_cast<uint32_t>(squad);
-  }
-  const IdPlaces<PilotRecord> pilot_places(state.Pilots);
-  std::vector<SquadSums> sums(state.Squads.Count());
-  std::vector<size_t> pilot_of;
-  auto add = [&](std::span<const ScoreRecord> batch) {
-    // The pilots' squads are scattered: all are found first, and each fetched a few ahead.
-    constexpr size_t kAhead = 16;
-    pilot_of.resize(batch.size());
-    for (size_t i = 0; i < batch.size(); ++i) pilot_of[i] = pilot_places.Find(batch[i].UserID);
-    for (size_t i = 0; i < batch.size(); ++i) {
-      if (i + kAhead < batch.size() && pilot_of[i + kAhead] != IdTable<PilotRecord>::kNotFound)
-        __builtin_prefetch(&squad_of_pilot[pilot_of[i + kAhead]]);
-      const size_t pilot = pilot_of[i];
-      if (pilot == IdTable<PilotRecord>::kNotFound || squad_of_pilot[pilot] == kNoSquad) continue;
-      sums[squad_of_pilot[pilot]].Add(batch[i]);
-    }
-  };
-  const bool whole = ReadScoreFile(*scores, state.host, score_id, add);
+  DialogScoreUses uses;
+  uses.squad_sums = true;
+  const bool whole = TakeScoreFile(state, *scores, uses);
   // What the records before a malformed one add stays added.
-  for (size_t i = 0; i < sums.size(); ++i) sums[i].AddTo(state.Squads.At(i));
+  const ScoreIdTally& tally = state.scores->tally;
+  for (size_t i = 0; i < tally.squad_places.size(); ++i)
+    tally.squad_sums[i].AddTo(state.Squads.At(tally.squad_places[i]));
   return whole;
 }
 

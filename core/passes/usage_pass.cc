@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/db/dialog_loaders.h"
+#include "core/passes/dialog_scores.h"
 #include "core/reports/usage_report.h"
 #include "core/stats/scan_progress.h"
 
@@ -89,11 +90,11 @@ bool ComputeUsageFigures(DialogState& state, UsageFigures& figures) {
     std::unique_ptr<DatFile> scores =
         OpenFileOrWarn(state.files, state.settings.General.DatScore, state.host);
     if (!scores) return false;
-    ScoreSums sums;
-    const bool whole =
-        ReadScoreFile(*scores, state.host, [&](const ScoreRecord& score) { sums.Add(score); });
+    DialogScoreUses uses;
+    uses.usage_sums = true;
+    const bool whole = TakeScoreFile(state, *scores, uses);
     // The records before a malformed one count all the same.
-    sums.AddTo(figures);
+    state.scores->usage.AddTo(figures);
     if (!whole) return false;
   }
   return true;

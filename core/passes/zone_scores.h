@@ -11,7 +11,6 @@
 #include "core/stats/usage.h"
 
 namespace zs {
-namespace console {
 
 // One score ID's share.
 struct ScoreIdTally {
@@ -52,5 +51,4 @@ struct ZoneScores {
   std::vector<uint32_t> IdsWithPilots() const;
 };
 
-}  // namespace console
 }  // namespace zs

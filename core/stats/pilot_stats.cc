@@ -5,40 +5,6 @@
 #include "core/base/string_printf.h"
 
 namespace zs {
-double DialogPilotValue(StatKind kind, const ScoreRecord& s) {
-  const double value = ConsolePilotValue(kind, s);
-  if (kind == StatKind::PilotAvgKill || (kind == StatKind::PilotRatio && s.Deaths > 0))
-    return static_cast<float>(value);
-  return value;
-}
-
-bool IsDialogPilotCandidate(StatKind kind, const ScoreRecord& s, uint32_t min_kills) {
-  switch (kind) {
-    case StatKind::PilotAvgKill:
-      // The dialog never lets MinKills below 1; the guard keeps the division sound regardless.
-      return s.Kills >= min_kills && s.Kills >= 1;
-    case StatKind::PilotRatio:
-    case StatKind::PilotRating:
-      return s.Kills > min_kills;
-    case StatKind::PilotTotalPoints:
-    case StatKind::PilotKillPoints:
-    case StatKind::PilotFlagPoints:
-    case StatKind::PilotWins:
-    case StatKind::PilotLosses:
-      return true;
-    // Squad statistics are not a pilot's.
-    case StatKind::SquadTotalPoints:
-    case StatKind::SquadAvgPoints:
-    case StatKind::SquadAvgKill:
-    case StatKind::SquadWins:
-    case StatKind::SquadLosses:
-    case StatKind::SquadRatio:
-    case StatKind::SquadRating:
-    case StatKind::SquadMembers:
-      return true;
-  }
-  return true;
-}
 
 void ComposeConsolePilotText(StatKind kind, const ScoreRecord& s, double value,
                              MessageBuffer& message) {

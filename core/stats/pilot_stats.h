@@ -62,10 +62,15 @@ inline double ConsolePilotValue(StatKind kind, const ScoreRecord& s) {
   return 0;
 }
 
-double DialogPilotValue(StatKind kind, const ScoreRecord& score);
+inline double DialogPilotValue(StatKind kind, const ScoreRecord& s) {
+  const double value = ConsolePilotValue(kind, s);
+  if (kind == StatKind::PilotAvgKill || (kind == StatKind::PilotRatio && s.Deaths > 0))
+    return static_cast<float>(value);
+  return value;
+}
 
 // Whether the record is a candidate of the list (its pilot exists and its score ID matched).
-// The console program's value and rule are inline: its pass asks them of every record.
+// The values and rules are inline: a pass asks them of every record.
 inline bool IsConsolePilotCandidate(StatKind kind, const ScoreRecord& s, uint32_t min_kills) {
   switch (kind) {
     case StatKind::PilotAvgKill:
@@ -92,7 +97,33 @@ inline bool IsConsolePilotCandidate(StatKind kind, const ScoreRecord& s, uint32_
   return true;
 }
 
-bool IsDialogPilotCandidate(StatKind kind, const ScoreRecord& score, uint32_t min_kills);
+inline bool IsDialogPilotCandidate(StatKind kind, const ScoreRecord& s, uint32_t min_kills) {
+  switch (kind) {
+    case StatKind::PilotAvgKill:
+      // The dialog never lets MinKills below 1; the guard keeps the division sound regardless.
+      return s.Kills >= min_kills && s.Kills >= 1;
+    case StatKind::PilotRatio:
+    case StatKind::PilotRating:
+      return s.Kills > min_kills;
+    case StatKind::PilotTotalPoints:
+    case StatKind::PilotKillPoints:
+    case StatKind::PilotFlagPoints:
+    case StatKind::PilotWins:
+    case StatKind::PilotLosses:
+      return true;
+    // Squad statistics are not a pilot's.
+    case StatKind::SquadTotalPoints:
+    case StatKind::SquadAvgPoints:
+    case StatKind::SquadAvgKill:
+    case StatKind::SquadWins:
+    case StatKind::SquadLosses:
+    case StatKind::SquadRatio:
+    case StatKind::SquadRating:
+    case StatKind::SquadMembers:
+      return true;
+  }
+  return true;
+}
 
 // Composes the console program's value text in `message` (which is left with 0 digits).
 void ComposeConsolePilotText(StatKind kind, const ScoreRecord& score, double value,

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "core/passes/squad_pass.h"
+#include "core/passes/usage_pass.h"
 #include "tests/support/fakes.h"
 #include "tests/support/scoped_state.h"
 #include "tests/support/temp_dir.h"
@@ -376,6 +379,60 @@ TEST_F(DialogPilotPassTest, MalformedScoreFileSpoilsEveryListButNotThePass) {
   EXPECT_EQ(host.Messages(),
             std::vector<std::string>(8, "Malformed score record|Data Error|error"));
   ExpectNoListWritten();
+}
+
+// The passes of an extraction share one reading of the score file; each pass that uses it shows
+// the bar and the boxes of a reading of its own, as when each read the file itself.
+TEST_F(DialogPilotPassTest, ThePassesReadTheScoreFileOnceAndEachShowsTheRead) {
+  struct Case {
+    const char* tail;
+    std::vector<std::string> messages;
+  };
+  const std::string malformed = "Malformed score record|Data Error|error";
+  const Case cases[] = {
+      {"", {}},
+      // Each pilot list and the squad pass show the box; the squad pass then ends the run.
+      {"xxxxxxxxxx", std::vector<std::string>(9, malformed)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("tail ") + c.tail);
+    host.calls.clear();
+    host.bars.clear();
+    files.bytes_read.clear();
+    state.scores.reset();
+    state.settings.Output.Text = true;
+    state.settings.Usage.DoAllKills = true;
+    std::vector<ScoreRecord> scores;
+    for (uint32_t i = 0; i < 40; ++i) scores.push_back(Score(i, 3 + i % 2, 1 + i % 3, i % 7));
+    SetScores(scores, c.tail);
+
+    const bool sound = dialog::RunPilotPass(state) && dialog::RunSquadPass(state) &&
+                       dialog::RunUsagePass(state);
+
+    EXPECT_EQ(sound, c.messages.empty());
+    EXPECT_EQ(host.Messages(), c.messages);
+    EXPECT_EQ(files.bytes_read["score.dat"], files.dat_files["score.dat"].size());
+    // After each caption of a pass that reads, the bar moves as the first reading moved it.
+    std::set<std::string> reading_captions = {"caption Rankmere: Computing Squad Stats ...",
+                                              "caption Rankmere: Filtering Score Database ..."};
+    for (StatKind kind : kDialogPilotOrder)
+      reading_captions.insert("caption " + std::string(Stat(kind).dialog_caption));
+    std::vector<std::vector<std::string>> readings;
+    bool in_reading = false;
+    for (const std::string& call : host.calls) {
+      if (call.starts_with("caption ")) {
+        in_reading = reading_captions.count(call) != 0;
+        if (in_reading) readings.emplace_back();
+      } else if (in_reading) {
+        readings.back().push_back(call);
+      }
+    }
+    ASSERT_EQ(readings.size(), c.messages.empty() ? 10u : 9u);
+    for (const std::vector<std::string>& reading : readings) {
+      EXPECT_EQ(reading, readings.front());
+      EXPECT_EQ(reading.front(), "bar 0");
+    }
+  }
 }
 
 // Unlike a malformed file, a failing one is not read again for each list: that would ask the

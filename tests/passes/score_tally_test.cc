@@ -14,8 +14,6 @@
 namespace zs {
 namespace {
 
-using console::ScoreIdTally;
-using console::ZoneScores;
 
 void Configure(ConsoleState& state, const testing::TempDir& dir) {
   state.settings.General.DatUser = dir / "user.dat";
@@ -96,8 +94,8 @@ TEST(ScoreTallyTest, TallyWhileReadingMatchesTallyOfTheRecordsHeld) {
       read.SettleZone(true);
       console::ReadAndTallyScores(read, two_threads);
       // Score IDs of few records are tallied when their lists are gathered.
-      const console::TallyPlan plan = console::PlanTally(read);
-      console::ScoreTally kept(plan);
+      const TallyPlan plan = console::PlanTally(read);
+      ScoreTally kept(plan);
       kept.Start(read.scores.size);
       for (ScoreIdTally& tally : read.scores.by_id) kept.TallyKept(tally);
       EXPECT_EQ(reporter.echoed, held_reporter.echoed);
@@ -126,7 +124,7 @@ TEST(ScoreTallyTest, MergesTalliesWhetherTheirScoreIdsKeepOrTallyTheirRecords) {
     state.tables.Pilots.Put(id, pilot);
   }
   state.SettleZone(true);
-  const console::TallyPlan plan = console::PlanTally(state);
+  const TallyPlan plan = console::PlanTally(state);
   // Score ID 1 passes the count at which records are tallied, score ID 2 never does.
   std::mt19937 random(3);
   std::vector<ScoreRecord> records;
@@ -139,22 +137,22 @@ TEST(ScoreTallyTest, MergesTalliesWhetherTheirScoreIdsKeepOrTallyTheirRecords) {
                                   static_cast<uint32_t>(random() % 900)});
   }
   const uint64_t size = 9000;
-  auto settled = [&](console::ScoreTally& tally) {
+  auto settled = [&](ScoreTally& tally) {
     ZoneScores scores = tally.Finish();
-    console::ScoreTally kept(plan);
+    ScoreTally kept(plan);
     kept.Start(size);
     for (ScoreIdTally& score_id : scores.by_id) kept.TallyKept(score_id);
     return scores;
   };
-  console::ScoreTally whole(plan);
+  ScoreTally whole(plan);
   whole.Start(size);
   whole.Take(records);
   ZoneScores want = settled(whole);
   for (const size_t split : {size_t{40}, size_t{3000}, size_t{5000}, size_t{8980}}) {
     SCOPED_TRACE(split);
     const std::span<const ScoreRecord> all(records);
-    console::ScoreTally first(plan);
-    console::ScoreTally second(plan);
+    ScoreTally first(plan);
+    ScoreTally second(plan);
     first.Start(size);
     second.Start(size);
     first.Take(all.first(split));

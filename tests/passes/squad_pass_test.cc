@@ -301,9 +301,9 @@ TEST(ConsoleSquadGatherTest, ListsFromTheScoredSquadsMatchListsOfEverySquad) {
     console::TallyHeldScores(state);
     const console::SquadListPlan plan = console::PlanSquadLists(state);
     ASSERT_TRUE(plan.skip_unscored);
-    const console::ScoreIdTally* found = state.scores.Find(3);
-    const console::ScoreIdTally tally =
-        found != nullptr ? *found : console::NewScoreIdTally(console::PlanTally(state), 3);
+    const ScoreIdTally* found = state.scores.Find(3);
+    const ScoreIdTally tally =
+        found != nullptr ? *found : NewScoreIdTally(console::PlanTally(state), 3);
     console::SquadLists fast = console::GatherSquadLists(state, plan, tally);
     console::SquadLists every = console::GatherSquadLists(state, console::SquadListPlan(), tally);
     ASSERT_EQ(fast.lists.size(), every.lists.size());

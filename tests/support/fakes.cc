@@ -42,6 +42,7 @@ size_t MemoryDatFile::Read(void* buffer, size_t size) {
   }
   std::memcpy(buffer, bytes_.data() + offset_, n);
   offset_ += n;
+  if (bytes_read_ != nullptr) *bytes_read_ += n;
   return n;
 }
 
@@ -56,7 +57,8 @@ std::unique_ptr<DatFile> MemoryDialogFiles::OpenForReading(const std::string& pa
   const auto fault = read_faults.find(path);
   return std::make_unique<MemoryDatFile>(
       it->second, path,
-      fault == read_faults.end() ? std::nullopt : std::optional<ReadFault>(fault->second));
+      fault == read_faults.end() ? std::nullopt : std::optional<ReadFault>(fault->second),
+      &bytes_read[path]);
 }
 
 bool MemoryDialogFiles::CreateText(const std::string& path, TextFile& file, unsigned& cause) {

@@ -66,8 +66,9 @@ struct ReadFault {
 class MemoryDatFile : public DatFile {
  public:
   explicit MemoryDatFile(std::string bytes, std::string path = "memory.dat",
-                         std::optional<ReadFault> fault = std::nullopt)
-      : bytes_(std::move(bytes)), path_(std::move(path)), fault_(fault) {}
+                         std::optional<ReadFault> fault = std::nullopt,
+                         uint64_t* bytes_read = nullptr)
+      : bytes_(std::move(bytes)), path_(std::move(path)), fault_(fault), bytes_read_(bytes_read) {}
   const std::string& Path() const override { return path_; }
   uint64_t Length() override { return bytes_.size(); }
   size_t Read(void* buffer, size_t size) override;
@@ -81,6 +82,7 @@ class MemoryDatFile : public DatFile {
   std::string bytes_;
   std::string path_;
   std::optional<ReadFault> fault_;
+  uint64_t* bytes_read_;
   size_t offset_ = 0;
   unsigned failure_ = 0;
 };
@@ -98,6 +100,7 @@ class MemoryDialogFiles : public DialogFiles {
   std::map<std::string, ReadFault> read_faults;  // path -> where its reads fail
   std::set<std::string> refused;
   int opened = 0;  // calls of OpenForReading, whether the file was found or not
+  std::map<std::string, uint64_t> bytes_read;  // path -> bytes delivered by every opening
 };
 
 }  // namespace zs::testing
