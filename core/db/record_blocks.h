@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
-#include <vector>
 
 namespace zs {
 
@@ -18,12 +18,18 @@ class RecordBlocks {
   // Reads up to `size` bytes into `buffer` and returns how many came; 0 means the source ended.
   using ReadFn = std::function<size_t(void* buffer, size_t size)>;
 
-  RecordBlocks(size_t capacity, ReadFn read) : read_(std::move(read)), block_(capacity) {}
+  // The block is left as it comes: every byte handed out was read into it first, and clearing
+  // a large block would cost a write to each of its pages before any read.
+  RecordBlocks(size_t capacity, ReadFn read)
+      : read_(std::move(read)), block_(new uint8_t[capacity]), capacity_(capacity) {}
+
+  // Forgets what the block holds, for reading the source again from where it now is.
+  void Restart() { begin_ = end_ = 0; }
 
   // The bytes stay valid until the next call.
   const uint8_t* Next(size_t size) {
     if (end_ - begin_ < size && !Refill(size)) return nullptr;
-    const uint8_t* bytes = block_.data() + begin_;
+    const uint8_t* bytes = block_.get() + begin_;
     begin_ += size;
     return bytes;
   }
@@ -32,7 +38,7 @@ class RecordBlocks {
   std::pair<const uint8_t*, size_t> NextRun(size_t size, size_t most) {
     if (end_ - begin_ < size && !Refill(size)) return {nullptr, 0};
     const size_t count = std::min((end_ - begin_) / size, most);
-    const uint8_t* bytes = block_.data() + begin_;
+    const uint8_t* bytes = block_.get() + begin_;
     begin_ += count * size;
     return {bytes, count};
   }
@@ -41,7 +47,8 @@ class RecordBlocks {
   bool Refill(size_t size);
 
   ReadFn read_;
-  std::vector<uint8_t> block_;
+  std::unique_ptr<uint8_t[]> block_;
+  size_t capacity_;
   size_t begin_ = 0;  // first unconsumed byte in block_
   size_t end_ = 0;    // one past the last byte read into block_
 };

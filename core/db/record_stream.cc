@@ -34,7 +34,13 @@ bool RecordStream::Seek(uint64_t offset) {
 }
 
 void RecordStream::StartBlocks() {
-  blocks_.reset();
+  read_error_ = false;
+  at_end_ = false;
+  // A stream read again keeps its block: a new one would fault its pages in anew.
+  if (blocks_) {
+    blocks_->Restart();
+    return;
+  }
   blocks_.emplace(kBlockSize, [this](void* buffer, size_t size) {
     const size_t got = std::fread(buffer, 1, size, file_);
     if (got < size && std::ferror(file_)) {
@@ -43,8 +49,6 @@ void RecordStream::StartBlocks() {
     }
     return got;
   });
-  read_error_ = false;
-  at_end_ = false;
 }
 
 void RecordStream::Close() {
