@@ -88,22 +88,26 @@ void ReadScores(DialogState& state, DatFile& file, const DialogScoreUses& uses) 
   const uint64_t size = file.Length() / kScoreRecordSize + 1;
   tally.Start(size);
   std::vector<ScoreRecord> mine;
+  std::vector<uint32_t> matches;
   uint32_t arrival = 0;
-  // Without a branch on the score ID, which one record in a few matching would mispredict.
   const auto take = [&](std::span<const ScoreRecord> batch, bool every) {
-    mine.resize(batch.size());
+    // The records of the score ID are found without a branch on it, which one record in a
+    // few matching would mispredict, then copied.
+    matches.resize(batch.size());
     size_t found = 0;
-    for (const ScoreRecord& score : batch) {
-      if (every) read.usage.Add(score);
-      mine[found] = score;
+    for (size_t i = 0; i < batch.size(); ++i) {
+      if (every) read.usage.Add(batch[i]);
+      matches[found] = static_cast<uint32_t>(i);
+      found += batch[i].ScoreID == score_id;
+    }
+    mine.resize(found);
+    for (size_t j = 0; j < found; ++j) {
+      mine[j] = batch[matches[j]];
       // The dialog's lists rank ties in the order the records are read, where the console's
       // rank them by record number: the tally is given the order as the number.
-      mine[found].RecordNumber = arrival;
-      const bool match = score.ScoreID == score_id;
-      found += match;
-      arrival += match;
+      mine[j].RecordNumber = arrival++;
     }
-    tally.Take(std::span<const ScoreRecord>(mine.data(), found));
+    tally.Take(mine);
   };
   NotingHost host(state.host, read.shown);
   file.SeekToStart();

@@ -148,50 +148,52 @@ void ScoreTally::Take(std::span<const ScoreRecord> records) {
     TakeBatch(records.subspan(done, std::min(kBatch, records.size() - done)));
 }
 
-// Each record is taken in four steps, kAhead records apart, each fetching what the next one
-// reads: the record's pilot place, that pilot's squad, that squad's entry in the score ID's
-// tally, and finally its lists and sums. Looked up one record at a time, each would wait for
-// memory in turn; fetched all at once, a batch would overrun what the processor can fetch.
+// The records are taken a group at a time, in steps that each fetch what the next step reads:
+// the record's pilot place, that pilot's squad, that squad's entry in the score ID's tally, and
+// finally its lists and sums. A step over a group asks for many lines of memory at once, each
+// waited for only by the next step; looked up one record at a time, each would wait in turn.
 void ScoreTally::TakeBatch(std::span<const ScoreRecord> records) {
   const size_t n = records.size();
   const IdPlaces<PilotRecord>& pilots = *plan_.pilots;
   const uint32_t* const squad_of_pilot = plan_.squad_of_pilot;
   constexpr uint32_t kNoSquad = TallyPlan::kNoSquad;
   constexpr size_t kNotFound = IdTable<PilotRecord>::kNotFound;
-  constexpr size_t kAhead = 8;
+  constexpr size_t kGroup = 64;
   for (size_t i = 0; i < n; ++i) {
     usage_.Add(records[i]);
     number_of_[i] = NumberOf(records[i].ScoreID);
   }
   count_ += n;
-  for (size_t i = 0; i < std::min(kAhead, n); ++i) pilots.Prefetch(records[i].UserID);
-  for (size_t step = 0; step < n + 3 * kAhead; ++step) {
-    if (step < n) {
-      if (step + kAhead < n) pilots.Prefetch(records[step + kAhead].UserID);
-      const size_t pilot = pilots.Find(records[step].UserID);
-      pilot_of_[step] = pilot;
+  for (size_t i = 0; i < std::min(kGroup, n); ++i) pilots.Prefetch(records[i].UserID);
+  for (size_t first = 0; first < n; first += kGroup) {
+    const size_t end = std::min(first + kGroup, n);
+    for (size_t i = end; i < std::min(end + kGroup, n); ++i) pilots.Prefetch(records[i].UserID);
+    for (size_t i = first; i < end; ++i) {
+      const size_t pilot = pilots.Find(records[i].UserID);
+      pilot_of_[i] = pilot;
       if (pilot != kNotFound && squad_of_pilot != nullptr)
         __builtin_prefetch(&squad_of_pilot[pilot]);
     }
-    if (step >= kAhead && step - kAhead < n) {
-      const size_t i = step - kAhead;
-      uint32_t squad = kNoSquad;
-      if (pilot_of_[i] != kNotFound && squad_of_pilot != nullptr) squad = squad_of_pilot[pilot_of_[i]];
-      squad_of_[i] = squad;
-      const ScoreIdTally& tally = tallies_[number_of_[i]];
-      if (squad != kNoSquad && !tally.squad_index.empty())
-        __builtin_prefetch(&tally.squad_index[squad]);
-    }
-    if (step >= 2 * kAhead && step - 2 * kAhead < n) {
-      const size_t i = step - 2 * kAhead;
-      const ScoreIdTally& tally = tallies_[number_of_[i]];
-      if (squad_of_[i] != kNoSquad && !tally.squad_index.empty()) {
-        const uint32_t index = tally.squad_index[squad_of_[i]];
-        if (index != ScoreIdTally::kNoSums) __builtin_prefetch(&tally.squad_sums[index]);
+    if (squad_of_pilot != nullptr) {
+      for (size_t i = first; i < end; ++i) {
+        uint32_t squad = kNoSquad;
+        if (pilot_of_[i] != kNotFound) squad = squad_of_pilot[pilot_of_[i]];
+        squad_of_[i] = squad;
+        const ScoreIdTally& tally = tallies_[number_of_[i]];
+        if (squad != kNoSquad && !tally.squad_index.empty())
+          __builtin_prefetch(&tally.squad_index[squad]);
       }
+      for (size_t i = first; i < end; ++i) {
+        const ScoreIdTally& tally = tallies_[number_of_[i]];
+        if (squad_of_[i] != kNoSquad && !tally.squad_index.empty()) {
+          const uint32_t index = tally.squad_index[squad_of_[i]];
+          if (index != ScoreIdTally::kNoSums) __builtin_prefetch(&tally.squad_sums[index]);
+        }
+      }
+    } else {
+      std::fill(squad_of_ + first, squad_of_ + end, kNoSquad);
     }
-    if (step >= 3 * kAhead) {
-      const size_t i = step - 3 * kAhead;
+    for (size_t i = first; i < end; ++i) {
       if (pilot_of_[i] == kNotFound) continue;
       ScoreIdTally& tally = tallies_[number_of_[i]];
       if (tally.tallied) {
