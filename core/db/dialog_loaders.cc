@@ -105,9 +105,18 @@ bool ReadScoreFile(DatFile& scores, DialogHost& host,
 }
 
 bool ReadScoreFile(DatFile& scores, DialogHost& host, uint32_t score_id,
-                   const std::function<void(std::span<const ScoreRecord>)>& take) {
+                   const std::function<void(std::span<const ScoreRecord>)>& take,
+                   ScoreTotals* every) {
   std::vector<ScoreRecord> batch(kBlockRecords);
   return ReadRecordRuns(scores, kScoreDatabase, host, [&](const uint8_t* bytes, size_t count) {
+    if (every != nullptr) {
+      for (size_t i = 0; i < count; ++i) {
+        const uint8_t* record = bytes + i * kScoreRecordSize;
+        every->kills += DecodeFixed16(record + score_layout::kKills);
+        every->kill_points += DecodeFixed32(record + score_layout::kKillPoints);
+        every->flag_points += DecodeFixed32(record + score_layout::kFlagPoints);
+      }
+    }
     // Most records belong to other score IDs: they are passed over before decoding, and without
     // a branch, which a one-in-ten match would mispredict.
     uint32_t matches[kBlockRecords];
@@ -119,15 +128,6 @@ bool ReadScoreFile(DatFile& scores, DialogHost& host, uint32_t score_id,
     for (size_t j = 0; j < found; ++j)
       batch[j] = DecodeScoreRecord(bytes + size_t{matches[j]} * kScoreRecordSize);
     if (found > 0) take(std::span<const ScoreRecord>(batch.data(), found));
-  });
-}
-
-bool ReadEveryScore(DatFile& scores, DialogHost& host,
-                    const std::function<void(std::span<const ScoreRecord>)>& take) {
-  std::vector<ScoreRecord> batch(kBlockRecords);
-  return ReadRecordRuns(scores, kScoreDatabase, host, [&](const uint8_t* bytes, size_t count) {
-    for (size_t i = 0; i < count; ++i) batch[i] = DecodeScoreRecord(bytes + i * kScoreRecordSize);
-    take(std::span<const ScoreRecord>(batch.data(), count));
   });
 }
 

@@ -25,11 +25,10 @@ bool LoadPilots(DatFile& file, IdTable<PilotRecord>& pilots, IdTable<SquadRecord
 bool ReadScoreFile(DatFile& scores, DialogHost& host,
                    const std::function<void(const ScoreRecord&)>& take);
 // The same for the records of `score_id` alone, in the order read, handed to take(records) a
-// block's worth at a time.
+// block's worth at a time; when `every` is given, the counts of every record read are added to
+// it.
 bool ReadScoreFile(DatFile& scores, DialogHost& host, uint32_t score_id,
-                   const std::function<void(std::span<const ScoreRecord>)>& take);
-// The same for every record, handed to take(records) a block's worth at a time.
-bool ReadEveryScore(DatFile& scores, DialogHost& host,
-                    const std::function<void(std::span<const ScoreRecord>)>& take);
+                   const std::function<void(std::span<const ScoreRecord>)>& take,
+                   ScoreTotals* every = nullptr);
 
 }  // namespace zs

@@ -76,6 +76,13 @@ PilotRecord DecodePilotRecord(const uint8_t* bytes);  // kPilotRecordSize bytes
 SquadRecord DecodeSquadRecord(const uint8_t* bytes);  // kSquadRecordSize bytes
 ScoreRecord DecodeScoreRecord(const uint8_t* bytes);  // kScoreRecordSize bytes
 
+// Counts of many score records added up, as the usage figures total them.
+struct ScoreTotals {
+  uint64_t kills = 0;
+  uint64_t kill_points = 0;
+  uint64_t flag_points = 0;
+};
+
 // The accumulators of a squad are not part of squad.dat and are not written.
 void EncodePilotRecord(const PilotRecord& record, uint8_t* out);  // kPilotRecordSize bytes
 void EncodeSquadRecord(const SquadRecord& record, uint8_t* out);  // kSquadRecordSize bytes

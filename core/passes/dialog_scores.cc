@@ -88,36 +88,19 @@ void ReadScores(DialogState& state, DatFile& file, const DialogScoreUses& uses) 
   const uint64_t size = file.Length() / kScoreRecordSize + 1;
   tally.Start(size);
   std::vector<ScoreRecord> mine;
-  std::vector<uint32_t> matches;
   uint32_t arrival = 0;
-  const auto take = [&](std::span<const ScoreRecord> batch, bool every) {
-    // The records of the score ID are found without a branch on it, which one record in a
-    // few matching would mispredict, then copied.
-    matches.resize(batch.size());
-    size_t found = 0;
-    for (size_t i = 0; i < batch.size(); ++i) {
-      if (every) read.usage.Add(batch[i]);
-      matches[found] = static_cast<uint32_t>(i);
-      found += batch[i].ScoreID == score_id;
-    }
-    mine.resize(found);
-    for (size_t j = 0; j < found; ++j) {
-      mine[j] = batch[matches[j]];
-      // The dialog's lists rank ties in the order the records are read, where the console's
-      // rank them by record number: the tally is given the order as the number.
-      mine[j].RecordNumber = arrival++;
-    }
+  const auto take = [&](std::span<const ScoreRecord> batch) {
+    mine.assign(batch.begin(), batch.end());
+    // The dialog's lists rank ties in the order the records are read, where the console's rank
+    // them by record number: the tally is given the order as the number.
+    for (ScoreRecord& score : mine) score.RecordNumber = arrival++;
     tally.Take(mine);
   };
   NotingHost host(state.host, read.shown);
   file.SeekToStart();
-  if (uses.usage_sums) {
-    read.whole = ReadEveryScore(
-        file, host, [&](std::span<const ScoreRecord> batch) { take(batch, true); });
-  } else {
-    read.whole = ReadScoreFile(
-        file, host, score_id, [&](std::span<const ScoreRecord> batch) { take(batch, false); });
-  }
+  ScoreTotals every;
+  read.whole = ReadScoreFile(file, host, score_id, take, uses.usage_sums ? &every : nullptr);
+  read.usage.Add(every);
   read.read_failure = file.ReadFailure();
   ZoneScores scores = tally.Finish();
   tally.Start(size);

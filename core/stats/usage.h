@@ -34,6 +34,11 @@ class ScoreSums {
     kill_points_ += score.KillPoints;
     flag_points_ += score.FlagPoints;
   }
+  void Add(const ScoreTotals& totals) {
+    kills_ += totals.kills;
+    kill_points_ += totals.kill_points;
+    flag_points_ += totals.flag_points;
+  }
   // Adds the sums of other records.
   void Merge(const ScoreSums& other) {
     kills_ += other.kills_;

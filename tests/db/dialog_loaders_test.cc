@@ -200,33 +200,47 @@ TEST_F(DialogLoadersTest, AZeroLengthFileIsEmptyUnlessItsReadFails) {
 }
 
 // Blocks hold 4,096 records: a file of several blocks, a few records of the score ID among many,
-// and a partial record at the end.
+// and a partial record at the end. The totals count every record.
 TEST_F(DialogLoadersTest, ScoreReaderHandsOnTheScoreIdsRecordsInFileOrderAcrossBlocks) {
   std::string bytes;
   std::vector<uint32_t> wanted;
+  ScoreTotals all;  // of every record, whatever its score ID
   for (uint32_t n = 0; n < 10000; ++n) {
     ScoreRecord score;
     score.RecordNumber = n;
     score.ScoreID = (n * 7919) % 10 == 3 ? 3 : 4 + n % 5;
     score.UserID = n * 3;
     score.Kills = static_cast<uint16_t>(n);
+    score.KillPoints = 4000000000u - n;
+    score.FlagPoints = n * 5;
     if (score.ScoreID == 3) wanted.push_back(n);
+    all.kills += score.Kills;
+    all.kill_points += score.KillPoints;
+    all.flag_points += score.FlagPoints;
     bytes += EncodeScoreRecord(score);
   }
   for (const bool partial : {false, true}) {
     SCOPED_TRACE(partial ? "partial record at the end" : "whole records");
     testing::MemoryDatFile file(bytes + (partial ? std::string(5, 'x') : ""));
     std::vector<uint32_t> got;
-    const bool whole = ReadScoreFile(file, host, 3, [&](std::span<const ScoreRecord> batch) {
-      for (const ScoreRecord& score : batch) {
-        EXPECT_EQ(score.ScoreID, 3u);
-        EXPECT_EQ(score.UserID, score.RecordNumber * 3);
-        EXPECT_EQ(score.Kills, static_cast<uint16_t>(score.RecordNumber));
-        got.push_back(score.RecordNumber);
-      }
-    });
+    ScoreTotals every;
+    const bool whole = ReadScoreFile(
+        file, host, 3,
+        [&](std::span<const ScoreRecord> batch) {
+          for (const ScoreRecord& score : batch) {
+            EXPECT_EQ(score.ScoreID, 3u);
+            EXPECT_EQ(score.UserID, score.RecordNumber * 3);
+            EXPECT_EQ(score.Kills, static_cast<uint16_t>(score.RecordNumber));
+            got.push_back(score.RecordNumber);
+          }
+        },
+        &every);
     EXPECT_EQ(whole, !partial);
     EXPECT_EQ(got, wanted);
+    // Every whole record counts, in 64 bits, also before a partial one.
+    EXPECT_EQ(every.kills, all.kills);
+    EXPECT_EQ(every.kill_points, all.kill_points);
+    EXPECT_EQ(every.flag_points, all.flag_points);
     EXPECT_EQ(host.calls.back(), partial ? "message Malformed score record|Data Error|error"
                                          : "bar 100");
     host.calls.clear();
