@@ -17,14 +17,13 @@
 namespace zs {
 namespace {
 
-// The score record a pilot list's offer came from, as far as its value text needs it.
+// The score record a pilot list's offer came from, as far as its value text needs it beside
+// the value: the kills and deaths.
 ScoreRecord RecordOf(const Candidates::Offer& offer) {
   ScoreRecord score;
   score.RecordNumber = offer.slot;
   score.Kills = offer.kills;
   score.Deaths = offer.deaths;
-  score.KillPoints = offer.kill_points;
-  score.FlagPoints = offer.flag_points;
   return score;
 }
 

@@ -249,8 +249,6 @@ void ScoreTally::Add(const ScoreRecord& score, size_t pilot, uint32_t squad, Sco
         Candidates::Offer offer{offers.value[k], score.RecordNumber, static_cast<uint32_t>(pilot)};
         offer.kills = score.Kills;
         offer.deaths = score.Deaths;
-        offer.kill_points = score.KillPoints;
-        offer.flag_points = score.FlagPoints;
         list.candidates.Add(offer);
       }
       list.tenths.Add(percent);

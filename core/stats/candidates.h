@@ -21,13 +21,14 @@ class Candidates {
     double value;
     uint32_t slot;    // ranks ties
     uint32_t source;  // what the row is made from: a pilot's or a squad's place in its table
-    // A pilot list's row is made from the counts of the score record offered, kept here so
-    // that no record has to stay in memory for it.
+    // A pilot list's row is made from the value and, for a ratio, the kills and deaths of the
+    // score record offered, kept here so that no record has to stay in memory for it.
     uint16_t kills = 0;
     uint16_t deaths = 0;
-    uint32_t kill_points = 0;
-    uint32_t flag_points = 0;
   };
+  // Picking the best moves offers around: kept small, a list that admits most of what it is
+  // offered (values that rise as they come) moves less.
+  static_assert(sizeof(Offer) == 24);
 
   explicit Candidates(uint32_t top_x) : top_x_(top_x) {}
 

@@ -51,9 +51,9 @@ std::string DialogPilotText(StatKind kind, const ScoreRecord& s, double value) {
     case StatKind::PilotTotalPoints:
       return StringPrintf("%.0lf", value);
     case StatKind::PilotFlagPoints:
-      return StringPrintf("%u", s.FlagPoints);
     case StatKind::PilotKillPoints:
-      return StringPrintf("%u", s.KillPoints);
+    case StatKind::PilotRating:
+      return StringPrintf("%" PRIu64, static_cast<uint64_t>(value));
     case StatKind::PilotAvgKill:
       return StringPrintf("%.2f", value);
     case StatKind::PilotWins:
@@ -63,8 +63,6 @@ std::string DialogPilotText(StatKind kind, const ScoreRecord& s, double value) {
     case StatKind::PilotRatio:
       if (s.Deaths == 0) return StringPrintf("----\t(%d/0)", s.Kills);
       return StringPrintf("%.3f\t(%d/%d)", value, s.Kills, s.Deaths);
-    case StatKind::PilotRating:
-      return StringPrintf("%" PRIu64, PilotRating(s));
     // Squad statistics are not a pilot's.
     case StatKind::SquadTotalPoints:
     case StatKind::SquadAvgPoints:

@@ -125,9 +125,13 @@ inline bool IsDialogPilotCandidate(StatKind kind, const ScoreRecord& s, uint32_t
   return true;
 }
 
-// Composes the console program's value text in `message` (which is left with 0 digits).
+// Composes the console program's value text in `message` (which is left with 0 digits), from
+// `value` (ConsolePilotValue(kind, score)) and, of the record, the kills and deaths alone.
 void ComposeConsolePilotText(StatKind kind, const ScoreRecord& score, double value,
                              MessageBuffer& message);
+// `value` is DialogPilotValue(kind, score). Points and ratings are written from it (each is a
+// whole number well below 2^53, so it holds them exactly): of the record, only the kills and
+// deaths are read.
 std::string DialogPilotText(StatKind kind, const ScoreRecord& score, double value);
 
 }  // namespace zs

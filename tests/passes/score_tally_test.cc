@@ -57,7 +57,8 @@ void ExpectSame(ZoneScores& got, ZoneScores& want, size_t squads) {
         EXPECT_EQ(got_best[r].value, want_best[r].value);
         EXPECT_EQ(got_best[r].slot, want_best[r].slot);
         EXPECT_EQ(got_best[r].source, want_best[r].source);
-        EXPECT_EQ(got_best[r].kill_points, want_best[r].kill_points);
+        EXPECT_EQ(got_best[r].kills, want_best[r].kills);
+        EXPECT_EQ(got_best[r].deaths, want_best[r].deaths);
       }
     }
     EXPECT_TRUE(g.squad_tenths == w.squad_tenths);
