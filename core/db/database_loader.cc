@@ -18,6 +18,39 @@
 namespace zs {
 namespace {
 
+// Runs read_second on a thread of its own while read_first runs here, then waits for it; when no
+// thread can be had, runs it after read_first. An exception of read_first, or else of
+// read_second, is thrown here once the thread has ended.
+void ReadBeside(const std::function<void()>& read_second,
+                const std::function<void()>& read_first) {
+  std::exception_ptr failure;
+  auto second = [&] {
+    try {
+      read_second();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  };
+  std::thread thread;
+  try {
+    thread = std::thread(second);
+  } catch (const std::exception&) {
+    // No second thread: the second half is read after the first.
+  }
+  try {
+    read_first();
+  } catch (...) {
+    if (thread.joinable()) thread.join();
+    throw;
+  }
+  if (thread.joinable()) {
+    thread.join();
+  } else {
+    second();
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
 // One database as the loader announces and counts it.
 struct DatabaseFile {
   std::string_view what;          // for the operator's notes
@@ -115,34 +148,13 @@ void LoadFile(const std::string& path, const DatabaseFile& file, size_t sizeof_r
   } else {
     IdTable<Record> later(table.rule());
     uint64_t later_count = 0;
-    std::exception_ptr failure;
-    auto read_tail = [&] {
-      try {
-        later.Reserve(static_cast<size_t>(expected - first_count));
-        later_count = PutRecords(tail, UINT64_MAX, sizeof_record, later, decode, key,
-                                 [](uint64_t) {});
-      } catch (...) {
-        failure = std::current_exception();
-      }
-    };
-    std::thread thread;
-    try {
-      thread = std::thread(read_tail);
-    } catch (const std::exception&) {
-      // No second thread: the second half is read after the first.
-    }
-    try {
-      count = PutRecords(in, first_count, sizeof_record, table, decode, key, progress);
-    } catch (...) {
-      if (thread.joinable()) thread.join();
-      throw;
-    }
-    if (thread.joinable()) {
-      thread.join();
-    } else {
-      read_tail();
-    }
-    if (failure) std::rethrow_exception(failure);
+    ReadBeside(
+        [&] {
+          later.Reserve(static_cast<size_t>(expected - first_count));
+          later_count = PutRecords(tail, UINT64_MAX, sizeof_record, later, decode, key,
+                                   [](uint64_t) {});
+        },
+        [&] { count = PutRecords(in, first_count, sizeof_record, table, decode, key, progress); });
     EndRunOnReadError(tail, path, file, reporter);
     // The first half ends where the second starts: a file that shrank meanwhile is read again
     // as it is now.
@@ -249,32 +261,9 @@ SplitRead ReadIntoSinks(RecordStream& in, const std::string& path, uint64_t expe
     EndRunOnReadError(in, path, file, reporter);
     return read;
   }
-  std::exception_ptr failure;
-  auto read_tail = [&] {
-    try {
-      read.second = SinkRecords(tail, UINT64_MAX, second, [](uint64_t) {}, stop_unordered);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  };
-  std::thread thread;
-  try {
-    thread = std::thread(read_tail);
-  } catch (const std::exception&) {
-    // No second thread: the second half is read after the first.
-  }
-  try {
-    read.first = SinkRecords(in, first_count, first, progress, stop_unordered);
-  } catch (...) {
-    if (thread.joinable()) thread.join();
-    throw;
-  }
-  if (thread.joinable()) {
-    thread.join();
-  } else {
-    read_tail();
-  }
-  if (failure) std::rethrow_exception(failure);
+  ReadBeside(
+      [&] { read.second = SinkRecords(tail, UINT64_MAX, second, [](uint64_t) {}, stop_unordered); },
+      [&] { read.first = SinkRecords(in, first_count, first, progress, stop_unordered); });
   EndRunOnReadError(in, path, file, reporter);
   EndRunOnReadError(tail, path, file, reporter);
   return read;

@@ -166,7 +166,8 @@ bool CollectPilotList(DialogState& state, DatFile& scores, StatKind kind) {
   if (!TakeScoreFile(state, scores, uses)) return false;
   for (const GatheredList& list : state.scores->tally.pilot_lists) {
     // Copied: the tally stays whole for whoever asks for the list again.
-    if (list.kind == kind) state.top_list.TakeCandidates(list.candidates, DialogPilotRowMaker(state, kind));
+    if (list.kind == kind)
+      state.top_list.TakeCandidates(list.candidates, DialogPilotRowMaker(state, kind));
   }
   return true;
 }

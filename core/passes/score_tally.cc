@@ -100,12 +100,14 @@ ScoreIdTally NewScoreIdTally(const TallyPlan& plan, uint32_t score_id) {
   ScoreIdTally tally(score_id);
   tally.tallied = true;
   for (StatKind kind : plan.pilot_kinds) tally.pilot_lists.emplace_back(kind, plan.top_x);
-  if (plan.squad_of_pilot != nullptr) tally.squad_index.assign(plan.squad_count, ScoreIdTally::kNoSums);
+  if (plan.squad_of_pilot != nullptr)
+    tally.squad_index.assign(plan.squad_count, ScoreIdTally::kNoSums);
   return tally;
 }
 
 ScoreTally::ScoreTally(const TallyPlan& plan) : plan_(plan) {
-  for (StatKind kind : plan.pilot_kinds) order_place_.push_back(OrderPlace(plan.rules->order, kind));
+  for (StatKind kind : plan.pilot_kinds)
+    order_place_.push_back(OrderPlace(plan.rules->order, kind));
 }
 
 void ScoreTally::Start(uint64_t size) {
