@@ -433,7 +433,8 @@ void Probe(DWORD process, const std::filesystem::path& zone, const std::filesyst
            "refusal: box says \"" + text.value_or("") + "\", the logic " + expected);
   }
   if (Finished(press, "the refused extraction")) {
-    // The dialog gets its focus back as the box goes, which a busy machine may show late.
+    // The dialog gets its focus back as the box goes, which a busy machine may show late: with
+    // the console tests running beside it under Wine, more than five seconds late.
     const HWND field = GetDlgItem(dialog, recorder.focused);
     const HWND focused = WaitFor(
         [&]() -> HWND {
@@ -442,7 +443,7 @@ void Probe(DWORD process, const std::filesystem::path& zone, const std::filesyst
           GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &thread);
           return thread.hwndFocus == field ? field : nullptr;
         },
-        5);
+        20);
     Expect(focused != nullptr, "the refused field does not have the focus");
   }
 
