@@ -81,6 +81,12 @@ const SettingKey kKeys[] = {
     {"[Output]", "Directory", PATH(Output.Directory)},
     {"[Output]", "UseSubDir", FIELD(Output.UseSubDir)},
     {"[Output]", "Charset", FIELD(Output.Charset), false},
+    {"[Output]", "Index", FIELD(Output.Index), false},
+    {"[Output]", "Title", FIELD(Output.Title), false},
+    {"[Output]", "Viewport", FIELD(Output.Viewport), false},
+    {"[Output]", "NameCharset", FIELD(Output.NameCharset), false},
+    {"[Output]", "JSON", FIELD(Output.JSON), false},
+    {"[Output]", "Exclude", PATH(Output.Exclude), false},
 };
 
 #undef PATH

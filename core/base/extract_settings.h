@@ -59,6 +59,15 @@ struct ExtractSettings {
     std::string Charset;
     std::string Directory;  // empty, or ending in the path separator once loaded
     bool UseSubDir = false;
+    // The publishing additions, each off until set: a page linking every report of the run,
+    // the phone viewport line in every page, the JSON files, and pilots left out of the lists.
+    bool Index = false;
+    std::string Title = "Zone statistics";  // of the index page
+    bool Viewport = false;
+    // How the databases' 8-bit names are read where an output must be UTF-8 (index, JSON).
+    std::string NameCharset = "windows-1252";
+    bool JSON = false;
+    std::string Exclude;  // a file of pilot names, one a line
   };
 
   GeneralSection General;
