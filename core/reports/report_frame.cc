@@ -94,6 +94,9 @@ void HtmlPageHead(const ReportContext& report, TextFile& file) {
     file.Write("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=" +
                EscapeHtml(charset) + "\">\n");
   }
+  // Without it a phone lays the page out for a desktop's width and shrinks the text to match.
+  if (report.settings.Output.Viewport)
+    file.Write("<META NAME=\"viewport\" CONTENT=\"width=device-width, initial-scale=1\">\n");
   file.Write("\t<TITLE>Tallyhawk Results</TITLE>\n");
   const std::string& style_sheet = report.settings.Output.StyleSheet;
   if (!style_sheet.empty())

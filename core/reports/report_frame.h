@@ -54,8 +54,8 @@ std::string RunDateText(const Clock& clock);
 
 void TextReportHeader(const ReportContext& report, TextFile& file, const std::string& path,
                       const std::string& run_date, std::optional<TopListLine> list);
-// <HTML> and the head: the declared encoding when Output.Charset is set, the title, the style
-// sheet when one is set.
+// <HTML> and the head: the declared encoding when Output.Charset is set, the phone viewport
+// when Output.Viewport is, the title, the style sheet when one is set.
 void HtmlPageHead(const ReportContext& report, TextFile& file);
 void CompiledOnLine(TextFile& file, const std::string& run_date);
 // Which lines end the console program's footer.

@@ -129,36 +129,48 @@ TEST(OperatorNotesTest, DamagedDatabasesAndAnAbsentScoreIdAreNamed) {
   ExpectTrailUntouched(dir, run);
 }
 
-TEST(OperatorNotesTest, CharsetIsDeclaredFirstInEveryPageHeadOnlyWhenSet) {
+TEST(OperatorNotesTest, CharsetAndViewportLinesOpenEveryPageHeadOnlyWhenSet) {
   const std::string settings = "[Output]\nText=1\nHTML=1\nHTMLGroup=1\n";
+  const std::string charset_line =
+      "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">\r\n";
+  const std::string viewport_line =
+      "<META NAME=\"viewport\" CONTENT=\"width=device-width, initial-scale=1\">\r\n";
+  struct Case {
+    std::string keys;
+    std::string inserted;  // right after <HEAD>
+  };
+  const Case cases[] = {
+      {"Charset=\n", ""},
+      {"Viewport=0\n", ""},
+      {"Charset=windows-1252\n", charset_line},
+      {"Viewport=1\n", viewport_line},
+      {"Viewport=1\nCharset=windows-1252\n", charset_line + viewport_line},
+  };
   TempDir plain;
   WriteZone(plain, settings);
   ASSERT_EQ(Tallyhawk(plain, {}).status, 0);
-  TempDir empty;
-  WriteZone(empty, settings + "Charset=\n");
-  ASSERT_EQ(Tallyhawk(empty, {}).status, 0);
-  TempDir declared;
-  WriteZone(declared, settings + "Charset=windows-1252\n");
-  ASSERT_EQ(Tallyhawk(declared, {}).status, 0);
-  size_t pages = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(plain.path())) {
-    const std::string name = entry.path().filename().string();
-    if (!name.ends_with(".html") && !name.ends_with(".txt")) continue;
-    const std::string page = ReadFile(plain / name);
-    EXPECT_EQ(ReadFile(empty / name), page) << name;
-    if (name.ends_with(".txt")) {
-      EXPECT_EQ(ReadFile(declared / name), page) << name;
-      continue;
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteZone(dir, settings + c.keys);
+    ASSERT_EQ(Tallyhawk(dir, {}).status, 0) << c.keys;
+    size_t pages = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(plain.path())) {
+      const std::string name = entry.path().filename().string();
+      if (!name.ends_with(".html") && !name.ends_with(".txt")) continue;
+      const std::string page = ReadFile(plain / name);
+      if (name.ends_with(".txt")) {
+        EXPECT_EQ(ReadFile(dir / name), page) << c.keys << name;
+        continue;
+      }
+      ++pages;
+      const std::string head = "<HTML>\r\n\r\n<HEAD>\r\n";
+      ASSERT_EQ(page.rfind(head, 0), 0u) << name;
+      std::string expected = page;
+      expected.insert(head.size(), c.inserted);
+      EXPECT_EQ(ReadFile(dir / name), expected) << c.keys << name;
     }
-    ++pages;
-    const std::string head = "<HTML>\r\n\r\n<HEAD>\r\n";
-    ASSERT_EQ(page.rfind(head, 0), 0u) << name;
-    std::string with_charset = page;
-    with_charset.insert(head.size(), "<META HTTP-EQUIV=\"Content-Type\" "
-                                     "CONTENT=\"text/html; charset=windows-1252\">\r\n");
-    EXPECT_EQ(ReadFile(declared / name), with_charset) << name;
+    EXPECT_GE(pages, 3u);
   }
-  EXPECT_GE(pages, 3u);
 }
 
 }  // namespace
