@@ -7,6 +7,7 @@
 
 #include "cli/score_ids.h"
 #include "cli/settings_file.h"
+#include "core/base/charset.h"
 #include "core/db/database_loader.h"
 #include "core/passes/list_gatherer.h"
 #include "core/passes/score_tally.h"
@@ -15,6 +16,45 @@
 namespace zs {
 
 std::string BuildDate() { return __DATE__; }
+
+namespace {
+
+// How many names of `table` are not well-formed UTF-8, and the ID of the first.
+template <typename Record>
+std::pair<size_t, uint32_t> NamesNotUtf8(const IdTable<Record>& table) {
+  size_t count = 0;
+  uint32_t first = 0;
+  for (size_t i = 0; i < table.Count(); ++i) {
+    if (IsValidUtf8(table.At(i).Name.view())) continue;
+    if (count++ == 0) first = table.IdAt(i);
+  }
+  return {count, first};
+}
+
+// Pages that declare UTF-8 show 8-bit names garbled: worth a word before they are published.
+void NoteNamesNotUtf8(const ConsoleState& state) {
+  const std::string& charset = state.settings.Output.Charset;
+  if (charset.empty() || !NameCharset(charset).utf8()) return;
+  const auto [pilots, first_pilot] = NamesNotUtf8(state.tables.Pilots);
+  const auto [squads, first_squad] = NamesNotUtf8(state.tables.Squads);
+  if (pilots == 0 && squads == 0) return;
+  std::string what = "Charset=" + charset + ", but ";
+  if (pilots > 0) {
+    what += std::to_string(pilots) + " pilot name" + (pilots == 1 ? "" : "s") + " (the first of UserID " +
+            std::to_string(first_pilot) + ")";
+  }
+  if (pilots > 0 && squads > 0) what += " and ";
+  if (squads > 0) {
+    what += std::to_string(squads) + " squad name" + (squads == 1 ? "" : "s") +
+            " (the first of SquadID " + std::to_string(first_squad) + ")";
+  }
+  what += std::string(pilots + squads == 1 ? " is" : " are") +
+          " not UTF-8 and will show garbled; set Charset to the zone's 8-bit character set, such "
+          "as windows-1252";
+  state.reporter.Diagnose(what);
+}
+
+}  // namespace
 
 Run::Run(RunOptions run_options, std::ostream& console, const Clock& run_clock,
          std::ostream* diagnostics, ConsoleFlush console_flush)
@@ -99,6 +139,7 @@ void Run::StartRun() {
 void Run::RunSteps() {
   LoadUsersAndSquads(state_.settings, state_.tables, reporter_, options_.Threads > 1);
   state_.SettleZone(console::SquadPassRuns(state_));
+  NoteNamesNotUtf8(state_);
   console::ReadAndTallyScores(state_, options_.Threads > 1);
   reporter_.EchoText("\n");
   CollectScoreIds(state_);

@@ -9,6 +9,7 @@
 
 #include "cli/line_reader.h"
 #include "cli/whole_file.h"
+#include "core/base/charset.h"
 #include "core/base/platform.h"
 #include "core/base/text_file.h"
 
@@ -28,11 +29,28 @@ struct PathField {
   std::string& operator()(ExtractSettings& s) const { return text(s); }
 };
 
+// What is wrong with a text value that is read as it stands, or nothing.
+using TextCheck = std::string (*)(std::string_view assignment, std::string_view value);
+
+std::string CharsetNote(std::string_view assignment, std::string_view value) {
+  if (value.empty() || IsKnownCharsetLabel(value)) return "";
+  return std::string(assignment) +
+         " is not an encoding browsers know; the pages declare it as it stands (known: " +
+         KnownCharsetLabels() + ")";
+}
+
+std::string NameCharsetNote(std::string_view assignment, std::string_view value) {
+  if (NameCharset(value).ok()) return "";
+  return std::string(assignment) + " is not a character set names can be read in; read as " +
+         kDefaultNameCharset + " (known: " + NameCharset::KnownLabels() + ")";
+}
+
 struct SettingKey {
   std::string_view section;
   std::string_view key;
   std::variant<SwitchField, CountField, SignedNumberField, TextField, PathField> field;
   bool in_template = true;  // keys added later stay out of the template, which is fixed
+  TextCheck check = nullptr;
 };
 
 #define FIELD(member) [](ExtractSettings& s) -> auto& { return s.member; }
@@ -80,11 +98,11 @@ const SettingKey kKeys[] = {
     {"[Output]", "StyleSheet", FIELD(Output.StyleSheet)},
     {"[Output]", "Directory", PATH(Output.Directory)},
     {"[Output]", "UseSubDir", FIELD(Output.UseSubDir)},
-    {"[Output]", "Charset", FIELD(Output.Charset), false},
+    {"[Output]", "Charset", FIELD(Output.Charset), false, CharsetNote},
     {"[Output]", "Index", FIELD(Output.Index), false},
     {"[Output]", "Title", FIELD(Output.Title), false},
     {"[Output]", "Viewport", FIELD(Output.Viewport), false},
-    {"[Output]", "NameCharset", FIELD(Output.NameCharset), false},
+    {"[Output]", "NameCharset", FIELD(Output.NameCharset), false, NameCharsetNote},
     {"[Output]", "JSON", FIELD(Output.JSON), false},
     {"[Output]", "Exclude", PATH(Output.Exclude), false},
 };
@@ -150,6 +168,7 @@ std::string ValueNote(const SettingKey& key, std::string_view value, ExtractSett
     return assignment + " is not a whole number from -2147483648 to 2147483647; read as " +
            std::to_string(read);
   }
+  if (key.check != nullptr) return key.check(assignment, value);
   return "";
 }
 
@@ -308,6 +327,9 @@ ExtractSettings LoadSettings(const std::string& path, bool template_allowed,
     }
   }
   NormaliseDirectory(settings.Output.Directory);
+  // Noted where it was read: from here on the outputs that need it can count on a known set.
+  if (!NameCharset(settings.Output.NameCharset).ok())
+    settings.Output.NameCharset = kDefaultNameCharset;
   reporter.EchoText("Done\n");
   return settings;
 }

@@ -20,6 +20,7 @@ class NameCharset {
   // as browsers read it, so "iso-8859-1" is windows-1252. Unknown: ok() is false.
   explicit NameCharset(std::string_view label);
   bool ok() const { return table_ != nullptr || utf8_; }
+  bool utf8() const { return utf8_; }
   // The labels a NameCharset knows, for a note.
   static std::string KnownLabels();
 

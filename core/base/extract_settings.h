@@ -7,6 +7,8 @@
 
 namespace zs {
 
+inline constexpr char kDefaultNameCharset[] = "windows-1252";
+
 struct ExtractSettings {
   struct GeneralSection {
     std::string DatUser = "user.dat";
@@ -65,7 +67,7 @@ struct ExtractSettings {
     std::string Title = "Zone statistics";  // of the index page
     bool Viewport = false;
     // How the databases' 8-bit names are read where an output must be UTF-8 (index, JSON).
-    std::string NameCharset = "windows-1252";
+    std::string NameCharset = kDefaultNameCharset;
     bool JSON = false;
     std::string Exclude;  // a file of pilot names, one a line
   };

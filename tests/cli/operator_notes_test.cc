@@ -3,6 +3,7 @@
 // damaged databases, a ScoreID that no record holds; and the pages' declared encoding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -127,6 +128,43 @@ TEST(OperatorNotesTest, DamagedDatabasesAndAnAbsentScoreIdAreNamed) {
             "tallyhawk: score.dat: 4 bytes after the last whole record are ignored\n"
             "tallyhawk: score.dat: no score record holds ScoreID 42; its lists will be empty\n");
   ExpectTrailUntouched(dir, run);
+}
+
+TEST(OperatorNotesTest, EncodingsThatBrowsersOrTheNamesDoNotFitAreNamed) {
+  const std::string known = "(known: utf-8, windows-1252, ";
+  struct Case {
+    std::string output_keys;
+    std::string pilot_name;
+    std::string note;  // the first line on standard error; empty for none
+  };
+  const Case cases[] = {
+      {"Charset=windows-1252\n", "M\xF6nxt\xF6n", ""},
+      {"Charset=UTF-8\n", "M\xC3\xB6nxt\xC3\xB6n", ""},
+      {"Charset=windows1252\n", "Ann",
+       "tallyhawk: tallyhawk.ini:2: Charset=windows1252 is not an encoding browsers know; the "
+       "pages declare it as it stands " + known},
+      {"Charset=utf-8\n", "M\xF6nxt\xF6n",
+       "tallyhawk: Charset=utf-8, but 1 pilot name (the first of UserID 1) is not UTF-8 and will "
+       "show garbled; set Charset to the zone's 8-bit character set, such as windows-1252\n"},
+      {"NameCharset=latin-1x\n", "Ann",
+       "tallyhawk: tallyhawk.ini:2: NameCharset=latin-1x is not a character set names can be "
+       "read in; read as windows-1252 " + known},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output_keys);
+    TempDir dir;
+    WriteZone(dir, "[Output]\n" + c.output_keys);
+    PilotRecord pilot;
+    pilot.UserID = 1;
+    pilot.Name = NameText(std::string_view(c.pilot_name));
+    WriteFile(dir / "user.dat", EncodePilotRecord(pilot));
+    const testing::ProgramResult run = Tallyhawk(dir, {});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors.substr(0, c.note.size()), c.note);
+    EXPECT_EQ(run.errors.empty(), c.note.empty()) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), c.note.empty() ? 0 : 1);
+    ExpectTrailUntouched(dir, run);
+  }
 }
 
 TEST(OperatorNotesTest, CharsetAndViewportLinesOpenEveryPageHeadOnlyWhenSet) {

@@ -282,6 +282,18 @@ TEST(LoadSettingsTest, ReadsAnExistingFileAndNormalisesDirectory) {
   EXPECT_EQ(ReadFile(path), text);
 }
 
+TEST(LoadSettingsTest, NameCharsetOfAnUnknownLabelIsReadAsTheDefault) {
+  TempDir dir;
+  const std::string path = dir / "zone.ini";
+  for (const auto& [label, read] : {std::pair{"koi8-r", "koi8-r"},
+                                    std::pair{"KOI8-R", "KOI8-R"},
+                                    std::pair{"koi8r", kDefaultNameCharset}}) {
+    WriteFile(path, std::string("[Output]\nNameCharset=") + label + "\n");
+    RecordingReporter reporter;
+    EXPECT_EQ(LoadSettings(path, false, reporter).Output.NameCharset, read) << label;
+  }
+}
+
 TEST(LoadSettingsTest, MissingFileGetsTheTemplateAndDefaults) {
   TempDir dir;
   const std::string path = dir / "tallyhawk.ini";
