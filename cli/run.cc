@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "cli/exclusions.h"
 #include "cli/score_ids.h"
 #include "cli/settings_file.h"
 #include "core/base/charset.h"
@@ -140,6 +141,10 @@ void Run::RunSteps() {
   LoadUsersAndSquads(state_.settings, state_.tables, reporter_, options_.Threads > 1);
   state_.SettleZone(console::SquadPassRuns(state_));
   NoteNamesNotUtf8(state_);
+  if (!state_.settings.Output.Exclude.empty()) {
+    state_.excluded_pilots =
+        ReadExclusions(state_.settings.Output.Exclude, state_.tables.Pilots, reporter_);
+  }
   console::ReadAndTallyScores(state_, options_.Threads > 1);
   reporter_.EchoText("\n");
   CollectScoreIds(state_);
@@ -179,6 +184,7 @@ void Run::EndRun() {
   state_.tables.Clear();
   state_.scores = ZoneScores();
   state_.ScoreIdList.clear();
+  state_.excluded_pilots.clear();
   state_.top_list.ClearTopList();
   reporter_.CloseLog();
   reporter_.FlushConsole();

@@ -53,6 +53,9 @@ struct ConsoleState {
   // What the score records came to (see score_tally.h).
   ZoneScores scores;
   TopList top_list;
+  // By a pilot's place in tables.Pilots, 1 for a pilot left out of every pilot list; empty when
+  // none is.
+  std::vector<unsigned char> excluded_pilots;
   std::vector<uint32_t> ScoreIdList;  // ascending
   uint32_t CurrentScoreID = 0;
   std::string SubdirectoryPath;  // ends in the path separator

@@ -88,6 +88,7 @@ TallyPlan PlanTally(const ConsoleState& state) {
     for (StatKind kind : kConsolePilotOrder)
       if (Stat(kind).enabled(state.settings)) plan.pilot_kinds.push_back(kind);
   }
+  if (!state.excluded_pilots.empty()) plan.excluded = state.excluded_pilots.data();
   plan.top_x = state.settings.General.TopX;
   plan.min_kills = state.settings.General.MinKills;
   plan.only_score_id = state.settings.General.ScoreID;
@@ -243,11 +244,14 @@ void ScoreTally::Add(const ScoreRecord& score, size_t pilot, uint32_t squad, Sco
   if (!tally.pilot_lists.empty()) {
     PilotOffers offers;
     plan_.rules->offer(score, plan_.min_kills, offers);
+    // A pilot left out still moves each list's progress as a candidate would, so that the
+    // console trail does not change with the list of names.
+    const bool offered = plan_.excluded == nullptr || plan_.excluded[pilot] == 0;
     for (size_t l = 0; l < tally.pilot_lists.size(); ++l) {
       GatheredList& list = tally.pilot_lists[l];
       const size_t k = order_place_[l];
       if (!offers.candidate[k]) continue;
-      if (list.candidates.MayEnter(offers.value[k], score.RecordNumber)) {
+      if (offered && list.candidates.MayEnter(offers.value[k], score.RecordNumber)) {
         Candidates::Offer offer{offers.value[k], score.RecordNumber, static_cast<uint32_t>(pilot)};
         offer.kills = score.Kills;
         offer.deaths = score.Deaths;

@@ -34,6 +34,9 @@ struct TallyPlan {
   const uint32_t* squad_of_pilot = nullptr;
   size_t squad_count = 0;
   const PilotRules* rules = &kConsolePilotRules;
+  // By a pilot's place, non-zero for a pilot left out of the pilot lists (its records still
+  // count for its squad and the usage figures); nullptr when none is.
+  const unsigned char* excluded = nullptr;
   // The pilot lists built, in build order; each is a kind of rules' program.
   std::vector<StatKind> pilot_kinds;
   uint32_t top_x = 0;
