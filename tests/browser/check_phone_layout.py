@@ -44,8 +44,8 @@ MEASURE = """(() => {
     return {left: box.left * scale, right: box.right * scale,
             clipped: t.scrollWidth > t.clientWidth + 1};
   });
-  const heading = [...document.querySelectorAll('h1, h2, h3')]
-    .find(h => { const a = h.closest('a'); return a && !a.hasAttribute('href'); });
+  const headings = [...document.querySelectorAll('h1, h2, h3')]
+    .filter(h => { const a = h.closest('a'); return a && !a.hasAttribute('href'); });
   const link = document.querySelector('a[href]');
   const colour = e => e ? getComputedStyle(e).color : null;
   let background = getComputedStyle(document.body).backgroundColor;
@@ -56,7 +56,7 @@ MEASURE = """(() => {
     smallestText: Math.min(...cells.map(c => parseFloat(getComputedStyle(c).fontSize) * scale)),
     tables,
     pageWidth: document.documentElement.scrollWidth * scale,
-    text: colour(document.body), heading: colour(heading), link: colour(link),
+    text: colour(document.body), headings: headings.map(colour), link: colour(link),
     background,
   };
 })()"""
@@ -87,7 +87,8 @@ def write_zone(zone: Path, style_sheet: Path, viewport: bool):
     (zone / "squad.dat").write_bytes(b"".join(squad(i, n) for i, n in enumerate(SQUAD_NAMES)))
     (zone / "score.dat").write_bytes(
         b"".join(score(i, i + 1, 100 + i) for i in range(len(PILOT_NAMES))))
-    settings = "[General]\nMinKills=1\n[Squad]\nMinMembers=1\n[Output]\nHTML=1\nStyleSheet=tallyhawk.css\n"
+    settings = ("[General]\nMinKills=1\n[Squad]\nMinMembers=1\n"
+                "[Output]\nHTML=1\nStyleSheet=tallyhawk.css\n")
     if viewport:
         settings += "Viewport=1\n"
     (zone / "tallyhawk.ini").write_text(settings)
@@ -111,10 +112,11 @@ def problems(m, scheme):
     if m["pageWidth"] > m["screenWidth"] + 1:
         found.append(f"the page is {m['pageWidth']:.0f} px wide on a screen "
                      f"{m['screenWidth']:.0f} px wide")
-    if m["heading"] is not None and m["heading"] != m["text"]:
-        found.append(f"a heading inside an open anchor is {m['heading']}, the text {m['text']}")
-    if m["heading"] is not None and m["link"] is not None and m["heading"] == m["link"]:
-        found.append(f"a heading inside an open anchor has the links' colour {m['link']}")
+    for heading in set(m["headings"]):
+        if heading != m["text"]:
+            found.append(f"a heading inside an open anchor is {heading}, the text {m['text']}")
+        if heading == m["link"]:
+            found.append(f"a heading inside an open anchor has the links' colour {heading}")
     for what in ("text", "link"):
         if m[what] is not None and contrast(m[what], m["background"]) < MIN_CONTRAST:
             found.append(f"{what} {m[what]} on {m['background']} in the {scheme} scheme: "
@@ -143,7 +145,7 @@ def main():
                 session = browser.open((with_viewport / name).as_uri(), devtools.PHONE,
                                        dark=scheme == "dark")
                 m = browser.evaluate(session, MEASURE)
-                if name.startswith("PilotStats") and m["heading"] is None:
+                if name.startswith("PilotStats") and not m["headings"]:
                     failures.append(f"{name}: no heading inside an open anchor to look at")
                 for problem in problems(m, scheme):
                     failures.append(f"{name} ({scheme}): {problem}")
