@@ -184,30 +184,39 @@ TEST(OperatorNotesTest, CharsetAndViewportLinesOpenEveryPageHeadOnlyWhenSet) {
       {"Viewport=1\n", viewport_line},
       {"Viewport=1\nCharset=windows-1252\n", charset_line + viewport_line},
   };
-  TempDir plain;
-  WriteZone(plain, settings);
-  ASSERT_EQ(Tallyhawk(plain, {}).status, 0);
-  for (const Case& c : cases) {
-    TempDir dir;
-    WriteZone(dir, settings + c.keys);
-    ASSERT_EQ(Tallyhawk(dir, {}).status, 0) << c.keys;
-    size_t pages = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(plain.path())) {
-      const std::string name = entry.path().filename().string();
-      if (!name.ends_with(".html") && !name.ends_with(".txt")) continue;
-      const std::string page = ReadFile(plain / name);
-      if (name.ends_with(".txt")) {
-        EXPECT_EQ(ReadFile(dir / name), page) << c.keys << name;
-        continue;
+  // Pages in the output folder and in subfolders alike.
+  for (const std::string layout : {"", "Directory=out\nUseSubDir=1\n"}) {
+    SCOPED_TRACE(layout);
+    auto write_zone = [&](const TempDir& dir, const std::string& keys) {
+      WriteZone(dir, settings + layout + keys);
+      if (!layout.empty()) std::filesystem::create_directory(dir / "out");
+    };
+    TempDir plain;
+    write_zone(plain, "");
+    ASSERT_EQ(Tallyhawk(plain, {}).status, 0);
+    for (const Case& c : cases) {
+      TempDir dir;
+      write_zone(dir, c.keys);
+      ASSERT_EQ(Tallyhawk(dir, {}).status, 0) << c.keys;
+      size_t pages = 0;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(plain.path())) {
+        const std::string name =
+            std::filesystem::relative(entry.path(), plain.path()).string();
+        if (!name.ends_with(".html") && !name.ends_with(".txt")) continue;
+        const std::string page = ReadFile(plain / name);
+        if (name.ends_with(".txt")) {
+          EXPECT_EQ(ReadFile(dir / name), page) << c.keys << name;
+          continue;
+        }
+        ++pages;
+        const std::string head = "<HTML>\r\n\r\n<HEAD>\r\n";
+        ASSERT_EQ(page.rfind(head, 0), 0u) << name;
+        std::string expected = page;
+        expected.insert(head.size(), c.inserted);
+        EXPECT_EQ(ReadFile(dir / name), expected) << c.keys << name;
       }
-      ++pages;
-      const std::string head = "<HTML>\r\n\r\n<HEAD>\r\n";
-      ASSERT_EQ(page.rfind(head, 0), 0u) << name;
-      std::string expected = page;
-      expected.insert(head.size(), c.inserted);
-      EXPECT_EQ(ReadFile(dir / name), expected) << c.keys << name;
+      EXPECT_GE(pages, 3u);
     }
-    EXPECT_GE(pages, 3u);
   }
 }
 
