@@ -107,6 +107,7 @@ TEST(IndexPageRunTest, LinksEveryReportOfTheRunWhereverDirectoryAndUseSubDirPutT
     std::string root;  // the output folder, "" for the run's own
     std::vector<std::string> some_hrefs;
     std::string headings;
+    std::string title = "Zone statistics";  // as the page shows it
   } cases[] = {
       {"reports beside the index", "Index=1\n", "3:My Zone\n", "",
        {"PilotStats3.html", "SquadStats7.html", "Usage.html"},
@@ -114,13 +115,14 @@ TEST(IndexPageRunTest, LinksEveryReportOfTheRunWhereverDirectoryAndUseSubDirPutT
       {"a Directory", "Index=1\nDirectory=out\nText=1\n", "3:My Zone\n", "out",
        {"PilotStats3.html", "Wins3.txt", "SqWins7.txt", "Usage.txt"},
        "<h2>My Zone</h2>|<h2>Score ID 7</h2>|<h2>Usage</h2>"},
-      {"subfolders in the run's folder", "Index=1\nUseSubDir=1\nHTML=1\n", "3:My Zone\n", "",
+      {"subfolders in the run's folder", "Index=1\nUseSubDir=1\nHTML=1\nTitle=Arena \xE9\n",
+       "3:My Zone\n", "",
        {"My%20Zone/PilotStats.html", "My%20Zone/Wins.html", "7/SquadStats.html", "Usage.html"},
-       "<h2>My Zone</h2>|<h2>Score ID 7</h2>|<h2>Usage</h2>"},
+       "<h2>My Zone</h2>|<h2>Score ID 7</h2>|<h2>Usage</h2>", "Arena \xC3\xA9"},
       {"subfolders of an absolute Directory",
-       "Index=1\nUseSubDir=1\nDirectory=" + elsewhere.path() + "\n", "3:My Zone\n",
-       elsewhere.path(), {"My%20Zone/PilotStats.html", "7/PilotStats.html"},
-       "<h2>My Zone</h2>|<h2>Score ID 7</h2>"},
+       "Index=1\nUseSubDir=1\nTitle=<Zone> \xC3\xA9\nDirectory=" + elsewhere.path() + "\n",
+       "3:My Zone\n", elsewhere.path(), {"My%20Zone/PilotStats.html", "7/PilotStats.html"},
+       "<h2>My Zone</h2>|<h2>Score ID 7</h2>", "&lt;Zone&gt; \xC3\xA9"},
       {"an 8-bit folder name read in NameCharset",
        "Index=1\nUseSubDir=1\nDirectory=out" + sep + "\nNameCharset=iso-8859-5\n",
        "3:Z\xB0ne?#1\n7:\xD0\xA1\xD0\xB5\xD0\xBC\xD1\x8C\n", "out",
@@ -149,7 +151,10 @@ TEST(IndexPageRunTest, LinksEveryReportOfTheRunWhereverDirectoryAndUseSubDirPutT
         << run.output;
     const std::string page = ReadFile(index_path);
     ASSERT_TRUE(page.starts_with("<!DOCTYPE html>\r\n")) << page;
-    EXPECT_NE(page.find("<title>Zone statistics</title>"), std::string::npos);
+    EXPECT_NE(page.find("<title>" + c.title + "</title>\r\n</head>\r\n<body>\r\n<h1>" + c.title +
+                        "</h1>"),
+              std::string::npos)
+        << page;
     size_t at = 0;
     for (size_t from = 0; from < c.headings.size();) {
       const size_t bar = std::min(c.headings.find('|', from), c.headings.size());
