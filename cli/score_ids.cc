@@ -1,6 +1,7 @@
 #include "cli/score_ids.h"
 
 #include <cerrno>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>

@@ -43,8 +43,8 @@ struct ConsoleState {
 
   // What the reports of the current score ID need of the run.
   console::ReportContext Report() {
-    return console::ReportContext{reporter,         clock,           settings, CurrentScoreID,
-                                  SubdirectoryPath, &WrittenReports, false};
+    return console::ReportContext{reporter, clock, settings, CurrentScoreID, SubdirectoryPath,
+                                  &WrittenReports};
   }
   // The same for the reports of the whole run, which belong to no score ID.
   console::ReportContext RunReport() {
