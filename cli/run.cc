@@ -176,6 +176,13 @@ void Run::RunSteps() {
   }
   if (state_.tables.Pilots.Size() > 0 && state_.settings.AnyUsageFigure())
     console::RunUsagePass(state_);
+  const ExtractSettings::OutputSection& output = state_.settings.Output;
+  if (output.Index) {
+    WriteRunIndex(options_.ZoneMapFileName, state_);
+  } else if (output.Title != ExtractSettings::OutputSection().Title) {
+    reporter_.Diagnose(options_.SettingsFileName +
+                       ": Title is set but Index is off; no index page is written");
+  }
   reporter_.EchoText("\nScore extraction complete.\n\n");
 }
 

@@ -1,12 +1,17 @@
 #include "cli/score_ids.h"
 
 #include <cerrno>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cli/platform.h"
+#include "cli/whole_file.h"
 #include "cli/zone_map.h"
 #include "core/base/platform.h"
+#include "core/reports/index_page.h"
 
 namespace zs {
 
@@ -74,6 +79,24 @@ void ProcessScoreId(ConsoleState& state, console::ScoreIdLists& lists) {
   reporter.EchoText("\n");
   if (lists.squads) console::RunSquadPass(state, *lists.squads);
   reporter.EchoText("\n");
+}
+
+void WriteRunIndex(const std::string& zone_map_file, ConsoleState& state) {
+  // The map's lines that are no entry were named when the score IDs' folders were looked up.
+  std::string map;
+  const bool have_map = ReadWholeFile(zone_map_file, map) == ReadResult::kRead;
+  std::vector<console::IndexScoreId> score_ids;
+  score_ids.reserve(state.ScoreIdList.size());
+  for (uint32_t score_id : state.ScoreIdList) {
+    console::IndexScoreId id{score_id, std::nullopt};
+    if (have_map) {
+      std::istringstream in(map);
+      if (std::optional<ZoneEntry> entry = FindZoneDirectory(in, score_id))
+        id.name = std::move(entry->name);
+    }
+    score_ids.push_back(std::move(id));
+  }
+  console::WriteIndexPage(state.RunReport(), score_ids, state.WrittenReports);
 }
 
 }  // namespace zs

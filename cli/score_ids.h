@@ -31,4 +31,8 @@ void CreateSubdirectories(const std::string& zone_map_file, ConsoleState& state)
 // The header and passes of state.CurrentScoreID, whose lists were gathered.
 void ProcessScoreId(ConsoleState& state, console::ScoreIdLists& lists);
 
+// The index page of the run: every score ID of state.ScoreIdList with its name in the zone map
+// in `zone_map_file`, and the reports written.
+void WriteRunIndex(const std::string& zone_map_file, ConsoleState& state);
+
 }  // namespace zs

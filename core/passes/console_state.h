@@ -42,8 +42,15 @@ struct ConsoleState {
   const SquadMembers& Members() const { return members_; }
 
   // What the reports of the current score ID need of the run.
-  console::ReportContext Report() const {
-    return console::ReportContext{reporter, clock, settings, CurrentScoreID, SubdirectoryPath};
+  console::ReportContext Report() {
+    return console::ReportContext{reporter, clock, settings, CurrentScoreID, SubdirectoryPath,
+                                  &WrittenReports};
+  }
+  // The same for the reports of the whole run, which belong to no score ID.
+  console::ReportContext RunReport() {
+    console::ReportContext report = Report();
+    report.whole_run = true;
+    return report;
   }
 
   RunReporter& reporter;
@@ -59,6 +66,8 @@ struct ConsoleState {
   std::vector<uint32_t> ScoreIdList;  // ascending
   uint32_t CurrentScoreID = 0;
   std::string SubdirectoryPath;  // ends in the path separator
+  // Every report written so far, in the order they were completed.
+  std::vector<console::WrittenReport> WrittenReports;
 
  private:
   void CountMembers();

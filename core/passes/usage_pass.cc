@@ -41,7 +41,7 @@ UsageFigures ComputeUsageFigures(ConsoleState& state) {
 
 void RunUsagePass(ConsoleState& state) {
   const UsageFigures figures = ComputeUsageFigures(state);
-  WriteUsageReports(state.Report(), figures);
+  WriteUsageReports(state.RunReport(), figures);
 }
 
 }  // namespace console

@@ -66,8 +66,17 @@ void OpenReportFile(const ReportContext& report, TextFile& file, const std::stri
   report.reporter.EchoMessage();
 }
 
+void RecordWrittenReport(const ReportContext& report, const std::string& path) {
+  if (report.written == nullptr) return;
+  report.written->push_back(WrittenReport{
+      report.whole_run ? std::nullopt : std::optional<uint32_t>(report.score_id), path});
+}
+
 void CloseReportFile(const ReportContext& report, TextFile& file, const std::string& path) {
-  if (file.Close()) return;
+  if (file.Close()) {
+    RecordWrittenReport(report, path);
+    return;
+  }
   report.reporter.Diagnose(path + ": cannot write the report: " + ErrorText(file.error()));
   report.reporter.Message() << "Unable to write file " << path;
   report.reporter.FatalError(report.reporter.TakeMessage());

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/base/clock.h"
 #include "core/base/dialog_host.h"
@@ -25,15 +26,28 @@ struct TopListLine {
 
 namespace console {
 
+// A report that reached its file whole, kept so that the index page links exactly what is there.
+struct WrittenReport {
+  std::optional<uint32_t> score_id;  // none for a report of the whole run
+  std::string path;
+};
+
 // What a console report needs of the run: its reporter (progress, message buffer, fatal errors),
-// clock and settings, the score ID being processed and that score ID's subdirectory.
+// clock and settings, the score ID being processed and that score ID's subdirectory, and where
+// the reports written are recorded.
 struct ReportContext {
   RunReporter& reporter;
   const Clock& clock;
   const ExtractSettings& settings;
   uint32_t score_id = 0;
   std::string_view subdirectory;  // ends in the path separator
+  std::vector<WrittenReport>* written = nullptr;  // none: nothing is recorded
+  bool whole_run = false;  // the report is of the run, not of score_id
 };
+
+// Records the report at `path` as written, for the score ID or the whole run. CloseReportFile
+// calls it; a writer that closes its file otherwise calls it once the file is complete.
+void RecordWrittenReport(const ReportContext& report, const std::string& path);
 
 // Directory + stem + score ID + extension, or the score ID's subdirectory + stem + extension.
 // A path that does not fit the message buffer ends the run.
@@ -46,7 +60,8 @@ std::string OutputPath(const ReportContext& report, std::string_view name);
 void OpenReportFile(const ReportContext& report, TextFile& file, const std::string& path,
                     std::string_view failure, std::string_view opening = "' .");
 
-// Closes the file; a write that failed ends the run, since the report is not what it claims.
+// Closes the file and records it as written; a write that failed ends the run, since the report
+// is not what it claims.
 void CloseReportFile(const ReportContext& report, TextFile& file, const std::string& path);
 
 // The local time in asctime form followed by a line end.
