@@ -588,18 +588,23 @@ TEST(HostileRunsTest, AStoppedRunLeavesEachReportOldOrNewAndWhole) {
       int signal;
     } stops[] = {{5, testing::kKillSignal}, {15, SIGTERM}, {30, testing::kKillSignal}, {45, SIGINT},
                  {60, testing::kKillSignal}};
+    // Not every stop may come in time on a busy machine, but most must: a machine that grew
+    // faster since the timing gets another round of stops, each at half the time before.
     int stopped = 0;
-    for (const auto& stop : stops) {
-      SCOPED_TRACE(stop.percent);
-      TempDir dir;
-      WriteBusyZone(dir, 50);
-      for (const auto& [name, bytes] : old_reports) WriteFile(dir / name, bytes);
-      const int after = std::max<int>(1, static_cast<int>(took.count() * stop.percent / 100));
-      const testing::ProgramResult run = RunIn(dir, after, stop.signal, dialog, 50);
-      stopped += run.stopped && run.status == -1;
-      ExpectEachReportFromOneRun(Reports(dir), old_reports, new_reports, true);
+    for (int halvings = 0; halvings < 3 && stopped < 3; ++halvings) {
+      stopped = 0;
+      for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.percent);
+        TempDir dir;
+        WriteBusyZone(dir, 50);
+        for (const auto& [name, bytes] : old_reports) WriteFile(dir / name, bytes);
+        const int after = std::max<int>(
+            1, static_cast<int>((took.count() * stop.percent / 100) >> halvings));
+        const testing::ProgramResult run = RunIn(dir, after, stop.signal, dialog, 50);
+        stopped += run.stopped && run.status == -1;
+        ExpectEachReportFromOneRun(Reports(dir), old_reports, new_reports, true);
+      }
     }
-    // Not every stop may come in time on a busy machine, but most must.
     EXPECT_GE(stopped, 3);
   }
 }
