@@ -34,6 +34,7 @@ UsageFigures TallyUsageFigures(const ConsoleState& state) {
 UsageFigures ComputeUsageFigures(ConsoleState& state) {
   const ExtractSettings::UsageSection& usage = state.settings.Usage;
   state.reporter.EchoText("Compiling usage stats ...");
+  state.tables.Pilots.Settle();
   const UsageFigures figures = TallyUsageFigures(state);
   if (WantsPilotScan(usage))
     ScanDots(state.reporter).AfterEverySlot(state.tables.Pilots.Size(), 33);
