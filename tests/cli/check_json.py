@@ -4,11 +4,11 @@ docs/stats.schema.json, and against the text reports of the same run.
 
 usage: check_json.py TALLYHAWK SCHEMA
 
-Two zones: one of ordinary names (some with bytes above 127), run with Text=1 beside JSON=1, whose
+Three zones: one of ordinary names (some with bytes above 127), run with Text=1 beside JSON=1, whose
 JSON lists must hold the text reports' rows (rank, name read as windows-1252, squad and value
 text) and the figures their value texts show; and one of hostile names (every byte 1 to 255,
 markup, quotes), run with UseSubDir and a Directory, whose names must come back as the bytes read
-in windows-1252. Every file must be UTF-8 and valid against the schema, and the schema must
+in windows-1252; and one of many score IDs, compared like the first. Every file must be UTF-8 and valid against the schema, and the schema must
 refuse a file that breaks it. Exit status 0 when all holds, 1 when something does not, 77 when
 the jsonschema module is not installed.
 """
@@ -189,6 +189,24 @@ def ordinary_zone(folder, tallyhawk, validator):
             refused(validator, data)
 
 
+def many_score_ids(folder, tallyhawk, validator):
+    """Enough score IDs that the rows of later ones are made on the gathering thread, ahead of
+    their reports: the figures must still be those of the same rows."""
+    pilots = [(i, 1 + i % 3, b"P%d" % i) for i in range(1, 30)]
+    squads = [(1, b"One"), (2, b"Two"), (3, b"Three")]
+    scores = [(score_id, user, (user * score_id) % 97, (user + score_id) % 5,
+               (user * 37 + score_id * 11) % 1000, user % 7)
+              for score_id in range(1, 25) for user in range(1, 30)]
+    settings = ("[General]\r\nMinKills=3\r\nTopX=10\r\n[Squad]\r\nMinMembers=1\r\n"
+                "[Output]\r\nHTMLGroup=0\r\nText=1\r\nJSON=1\r\n")
+    write_zone(folder, pilots, squads, scores, settings)
+    run(tallyhawk, folder)
+    for score_id in range(1, 25):
+        data = load(folder / f"Stats{score_id}.json", validator)
+        if data is not None:
+            compare_with_text(folder, score_id, data)
+
+
 def refused(validator, data):
     """The schema must refuse files that break it, or validating proves nothing."""
     breaks = {
@@ -251,7 +269,8 @@ def main():
     jsonschema.Draft202012Validator.check_schema(schema)
     validator = jsonschema.Draft202012Validator(schema)
     with tempfile.TemporaryDirectory() as scratch:
-        for name, check in (("ordinary", ordinary_zone), ("hostile", hostile_zone)):
+        for name, check in (("ordinary", ordinary_zone), ("hostile", hostile_zone),
+                            ("many", many_score_ids)):
             folder = Path(scratch) / name
             folder.mkdir()
             check(folder, tallyhawk, validator)
