@@ -4,13 +4,14 @@ docs/stats.schema.json, and against the text reports of the same run.
 
 usage: check_json.py TALLYHAWK SCHEMA
 
-Three zones: one of ordinary names (some with bytes above 127), run with Text=1 beside JSON=1, whose
-JSON lists must hold the text reports' rows (rank, name read as windows-1252, squad and value
-text) and the figures their value texts show; and one of hostile names (every byte 1 to 255,
-markup, quotes), run with UseSubDir and a Directory, whose names must come back as the bytes read
-in windows-1252; and one of many score IDs, compared like the first. Every file must be UTF-8 and valid against the schema, and the schema must
-refuse a file that breaks it. Exit status 0 when all holds, 1 when something does not, 77 when
-the jsonschema module is not installed.
+Three zones: one of ordinary names (some with bytes above 127), run with Text=1 beside JSON=1,
+whose JSON lists must hold the text reports' rows (rank, name read as windows-1252, squad and
+value text) and the figures their values are made of; one of hostile names (every byte 1 to 255,
+markup, quotes), run with UseSubDir and a Directory, whose names must come back as the bytes
+read in windows-1252; and one of many score IDs, compared like the first. Every file must be
+UTF-8 and valid against the schema, and the schema must refuse a file that breaks it. Exit
+status 0 when all holds, 1 when something does not, 77 when the jsonschema module is not
+installed.
 """
 
 import copy

@@ -216,7 +216,8 @@ TEST(JsonOutputTest, AFileThatCannotBeCreatedEndsTheRunNamingIt) {
   const testing::ProgramResult run = Tallyhawk(dir);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.errors, "tallyhawk: missing" + std::string(1, kPathSeparator) +
-                            "Stats3.json: cannot create the JSON file: No such file or directory\n");
+                            "Stats3.json: cannot create the JSON file: No such file or "
+                            "directory\n");
   EXPECT_NE(ReadFile(dir / "tallyhawk.err").find("Unable to open file for JSON output"),
             std::string::npos);
 }
