@@ -74,7 +74,7 @@ std::string FiguresObject(unsigned bits, const StatFigures& figures) {
 // A ratio without deaths is ranked above every other by a value that is no ratio at all: it is
 // written as null, and its text ("---") and figures tell what it is.
 bool IsDeathlessRatio(StatKind kind, const StatFigures& figures) {
-  return (kind == StatKind::PilotRatio || kind == StatKind::SquadRatio) && figures.deaths == 0;
+  return Stat(kind).divides_by_deaths && figures.deaths == 0;
 }
 
 // The usage figures in the order the usage reports list them, each with its switch.

@@ -68,6 +68,8 @@ struct StatInfo {
   // The figures its JSON rows carry: what the value is made of and what the thresholds test,
   // as far as a row holds them (a pilot row keeps only the value, kills and deaths).
   unsigned figures;
+  // Kills over deaths: one without deaths ranks above every ratio, by a value that is no ratio.
+  bool divides_by_deaths;
 };
 
 const StatInfo& Stat(StatKind kind);
