@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -161,16 +162,20 @@ void Run::RunSteps() {
     CreateSubdirectories(options_.ZoneMapFileName, state_);
   }
   reporter_.EchoText("\n");
+  std::optional<console::JsonRun> json_run;
+  if (state_.settings.Output.JSON) json_run = MakeJsonRun();
   {
     // The next score ID's lists are gathered while this one's reports are written.
     console::ListGatherer gatherer(state_, state_.ScoreIdList, options_.Threads > 1);
+    std::optional<std::string> zone_name;
     for (uint32_t score_id : state_.ScoreIdList) {
       state_.CurrentScoreID = score_id;
       state_.SubdirectoryPath = LookUpZoneDirectory(
           options_.ZoneMapFileName,
-          state_.settings.Output.UseSubDir ? ZoneNameUse::kPath : ZoneNameUse::kNotAPath, state_);
+          state_.settings.Output.UseSubDir ? ZoneNameUse::kPath : ZoneNameUse::kNotAPath, state_,
+          &zone_name);
       console::ScoreIdLists lists = gatherer.Take();
-      ProcessScoreId(state_, lists);
+      ProcessScoreId(state_, lists, json_run ? &*json_run : nullptr, zone_name);
       gatherer.Recycle(std::move(lists));
     }
   }
@@ -184,6 +189,18 @@ void Run::RunSteps() {
                        ": Title is set but Index is off; no index page is written");
   }
   reporter_.EchoText("\nScore extraction complete.\n\n");
+}
+
+console::JsonRun Run::MakeJsonRun() {
+  console::JsonRun run;
+  run.version = std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor);
+  // A label it does not know was named and replaced by the default as the settings were read.
+  run.names = NameCharset(state_.settings.Output.NameCharset);
+  // The usage figures are the zone's, the same in every file; worked out ahead of the usage
+  // pass, which comes after the last score ID.
+  if (state_.tables.Pilots.Size() > 0 && state_.settings.AnyUsageFigure())
+    run.usage = console::TallyUsageFigures(state_);
+  return run;
 }
 
 void Run::EndRun() {

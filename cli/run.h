@@ -12,6 +12,7 @@
 #include "core/base/clock.h"
 #include "core/base/extract_settings.h"
 #include "core/passes/console_state.h"
+#include "core/reports/json_report.h"
 
 namespace zs {
 
@@ -27,6 +28,8 @@ class Run {
  private:
   void StartRun();
   void RunSteps();
+  // What the run's JSON files share, worked out before the first is written.
+  console::JsonRun MakeJsonRun();
   void EndRun();
   void WarnNoLog();
   // Tells the reporter which files the run reads, warning when the log was one of them.

@@ -36,9 +36,9 @@ void CollectScoreIds(ConsoleState& state) {
 }
 
 std::string LookUpZoneDirectory(const std::string& zone_map_file, ZoneNameUse use,
-                                ConsoleState& state) {
+                                ConsoleState& state, std::optional<std::string>* zone_name) {
   return LookUpZoneDirectory(zone_map_file, state.settings.Output.Directory, state.CurrentScoreID,
-                             use, state.reporter);
+                             use, state.reporter, zone_name);
 }
 
 void MakeSubdirectory(RunReporter& reporter, const std::string& path, uint32_t score_id) {
@@ -69,16 +69,25 @@ void CreateSubdirectories(const std::string& zone_map_file, ConsoleState& state)
   }
 }
 
-void ProcessScoreId(ConsoleState& state, console::ScoreIdLists& lists) {
+void ProcessScoreId(ConsoleState& state, console::ScoreIdLists& lists,
+                    const console::JsonRun* json_run,
+                    const std::optional<std::string>& zone_name) {
   RunReporter& reporter = state.reporter;
   reporter.EchoText("--------------------------\n");
   reporter.Message() << "SCORE ID " << state.CurrentScoreID << "\n";
   reporter.EchoMessage();
   reporter.EchoText("--------------------------\n");
-  if (lists.pilots) console::RunPilotPass(state, *lists.pilots);
+  std::optional<console::JsonReport> json;
+  if (json_run != nullptr) json.emplace().Begin(state.Report(), *json_run, zone_name);
+  console::JsonReport* to_json = json ? &*json : nullptr;
+  if (lists.pilots) console::RunPilotPass(state, *lists.pilots, to_json);
   reporter.EchoText("\n");
-  if (lists.squads) console::RunSquadPass(state, *lists.squads);
+  if (lists.squads) console::RunSquadPass(state, *lists.squads, to_json);
   reporter.EchoText("\n");
+  if (json) {
+    json->End(state.Report());
+    reporter.EchoText("\n");
+  }
 }
 
 void WriteRunIndex(const std::string& zone_map_file, ConsoleState& state) {

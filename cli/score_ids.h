@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "cli/zone_map.h"
 #include "core/base/run_reporter.h"
 #include "core/passes/console_state.h"
 #include "core/passes/list_gatherer.h"
+#include "core/reports/json_report.h"
 
 namespace zs {
 
@@ -18,9 +20,11 @@ inline constexpr size_t kMaxSubdirectoryPathLength = 127;
 // loaded.
 void CollectScoreIds(ConsoleState& state);
 
-// The subdirectory path of state.CurrentScoreID by the zone map in `zone_map_file`.
+// The subdirectory path of state.CurrentScoreID by the zone map in `zone_map_file`, and its
+// name in the map into `zone_name` when that is given.
 std::string LookUpZoneDirectory(const std::string& zone_map_file, ZoneNameUse use,
-                                ConsoleState& state);
+                                ConsoleState& state,
+                                std::optional<std::string>* zone_name = nullptr);
 
 // Makes the last level of `path` or ends the run.
 void MakeSubdirectory(RunReporter& reporter, const std::string& path, uint32_t score_id);
@@ -28,8 +32,11 @@ void MakeSubdirectory(RunReporter& reporter, const std::string& path, uint32_t s
 // Makes the subdirectory of every score ID in state.ScoreIdList.
 void CreateSubdirectories(const std::string& zone_map_file, ConsoleState& state);
 
-// The header and passes of state.CurrentScoreID, whose lists were gathered.
-void ProcessScoreId(ConsoleState& state, console::ScoreIdLists& lists);
+// The header and passes of state.CurrentScoreID, whose lists were gathered; with `json_run`,
+// its JSON file too, naming `zone_name`.
+void ProcessScoreId(ConsoleState& state, console::ScoreIdLists& lists,
+                    const console::JsonRun* json_run = nullptr,
+                    const std::optional<std::string>& zone_name = std::nullopt);
 
 // The index page of the run: every score ID of state.ScoreIdList with its name in the zone map
 // in `zone_map_file`, and the reports written.

@@ -68,7 +68,8 @@ std::string ZoneMapTemplate() {
 }
 
 std::string LookUpZoneDirectory(const std::string& map_file, const std::string& directory,
-                                uint32_t score_id, ZoneNameUse use, RunReporter& reporter) {
+                                uint32_t score_id, ZoneNameUse use, RunReporter& reporter,
+                                std::optional<std::string>* zone_name) {
   std::optional<ZoneEntry> entry;
   std::string text;
   int error = 0;
@@ -88,6 +89,10 @@ std::string LookUpZoneDirectory(const std::string& map_file, const std::string& 
                            "Unable to create zone info template, exiting", reporter);
   }
   if (entry && use == ZoneNameUse::kPath) EndRunIfNotWhole(map_file, *entry, score_id, reporter);
+  if (zone_name != nullptr) {
+    zone_name->reset();
+    if (entry) *zone_name = entry->name;
+  }
   reporter.Message() << directory;
   if (entry) {
     reporter.Message() << entry->name;

@@ -33,8 +33,10 @@ enum class ZoneNameUse { kNotAPath, kPath };
 // `directory` + the score ID's directory name (or its number) + the path separator. A missing
 // map file is created from the template (and not read in this call); when that fails the run
 // ends. So does a name for a path that is not the name the map wrote: one the system would end
-// at its NUL byte, or one cut at the end of a line piece.
+// at its NUL byte, or one cut at the end of a line piece. `zone_name`, when given, receives the
+// map's name of the score ID, or nothing when the map has none.
 std::string LookUpZoneDirectory(const std::string& map_file, const std::string& directory,
-                                uint32_t score_id, ZoneNameUse use, RunReporter& reporter);
+                                uint32_t score_id, ZoneNameUse use, RunReporter& reporter,
+                                std::optional<std::string>* zone_name = nullptr);
 
 }  // namespace zs

@@ -87,7 +87,9 @@ struct ExtractSettings {
            Squad.DoLosses || Squad.DoRatio || Squad.DoRating || Squad.DoMembers;
   }
   // Whether a list is written in some form.
-  bool AnyListForm() const { return Output.Text || Output.HTML || Output.HTMLGroup; }
+  bool AnyListForm() const {
+    return Output.Text || Output.HTML || Output.HTMLGroup || Output.JSON;
+  }
   bool AnyUsageFigure() const {
     return Usage.DoActivePlayers || Usage.DoNewPlayers || Usage.DoAllPoints || Usage.DoAvgKill ||
            Usage.DoAllFlagPoints || Usage.DoAllKillPoints || Usage.DoAllKills ||

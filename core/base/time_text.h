@@ -14,6 +14,9 @@ std::string AsctimeText(int64_t seconds);
 std::string ShortDateText(int64_t seconds);
 std::string ShortDateTimeText(int64_t seconds);
 
+// ISO 8601 local time with the zone's offset at that moment, e.g. "2001-07-01T16:05:09+02:00".
+std::string IsoLocalTimeText(int64_t seconds);
+
 // The local calendar date of a moment: the four-digit year, the month (0 for January) and the day.
 struct LocalDate {
   int year;

@@ -24,18 +24,21 @@ void TakeGatheredList(ConsoleState& state, GatheredList& list, TopList::RowMaker
 
 void RunListPass(ConsoleState& state, StatSubject subject, const StatOrder& order,
                  const std::function<void()>& before_lists,
-                 const std::function<void(StatKind)>& collect) {
+                 const std::function<void(StatKind, std::vector<StatFigures>*)>& collect,
+                 JsonReport* json) {
   const ExtractSettings::OutputSection& output = state.settings.Output;
   const ReportContext report = state.Report();
   GroupPage group;
   if (output.HTMLGroup) group.BeginGroupPage(report, subject);
   if (before_lists) before_lists();
+  std::vector<StatFigures> figures;
   for (StatKind kind : order) {
     if (!Stat(kind).enabled(state.settings)) continue;
-    collect(kind);
+    collect(kind, json != nullptr ? &figures : nullptr);
     if (output.Text) WriteTextList(report, state.top_list, kind);
     if (output.HTML) WriteHtmlList(report, state.top_list, kind);
     if (output.HTMLGroup) group.WriteGroupSection(report, state.top_list, kind);
+    if (json != nullptr) json->WriteList(state.top_list, kind, figures);
   }
   if (output.HTMLGroup) group.EndGroupPage(report);
   state.top_list.ClearTopList();

@@ -9,6 +9,7 @@
 #include "core/passes/console_state.h"
 #include "core/passes/dialog_state.h"
 #include "core/passes/gathered_list.h"
+#include "core/reports/json_report.h"
 #include "core/stats/candidates.h"
 #include "core/stats/scan_progress.h"
 #include "core/stats/stat_kind.h"
@@ -22,10 +23,12 @@ namespace console {
 // and echoes the list's progress line as if it had been echoed during its own walk.
 void TakeGatheredList(ConsoleState& state, GatheredList& list, TopList::RowMaker make_row);
 
-// `before_lists` runs once the grouped page is open; `collect` fills state.top_list.
+// `before_lists` runs once the grouped page is open; `collect` fills state.top_list and, when
+// given a vector, the raw figures of its rows in their order, for `json` (when there is one).
 void RunListPass(ConsoleState& state, StatSubject subject, const StatOrder& order,
                  const std::function<void()>& before_lists,
-                 const std::function<void(StatKind)>& collect);
+                 const std::function<void(StatKind, std::vector<StatFigures>*)>& collect,
+                 JsonReport* json = nullptr);
 
 }  // namespace console
 

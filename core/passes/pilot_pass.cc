@@ -113,10 +113,22 @@ void MakePilotRows(const ConsoleState& state, PilotLists& gathered) {
   }
 }
 
-void RunPilotPass(ConsoleState& state, PilotLists& gathered) {
+void RunPilotPass(ConsoleState& state, PilotLists& gathered, JsonReport* json) {
   size_t next = 0;
-  RunListPass(state, StatSubject::kPilot, kConsolePilotOrder, nullptr,
-              [&](StatKind) { TakePilotList(state, gathered.lists[next++]); });
+  RunListPass(
+      state, StatSubject::kPilot, kConsolePilotOrder, nullptr,
+      [&](StatKind, std::vector<StatFigures>* figures) {
+        GatheredList& list = gathered.lists[next++];
+        // Read before the list is taken: the candidates may go with it.
+        if (figures != nullptr) {
+          figures->clear();
+          for (const Candidates::Offer& offer : list.candidates.Best())
+            figures->push_back(
+                ConsolePilotFigures(list.kind, offer.value, offer.kills, offer.deaths));
+        }
+        TakePilotList(state, list);
+      },
+      json);
 }
 
 void RunPilotPass(ConsoleState& state) {

@@ -29,8 +29,9 @@ PilotLists GatherPilotLists(ScoreIdTally& tally);
 // Makes the rows of the gathered lists now instead of when a report first reads them; only
 // reads the state.
 void MakePilotRows(const ConsoleState& state, PilotLists& gathered);
-// Writes the gathered lists of state.CurrentScoreID, echoing each list's progress line.
-void RunPilotPass(ConsoleState& state, PilotLists& gathered);
+// Writes the gathered lists of state.CurrentScoreID, echoing each list's progress line, and
+// into `json` when there is one.
+void RunPilotPass(ConsoleState& state, PilotLists& gathered, JsonReport* json = nullptr);
 // Tallies the records of state.CurrentScoreID held in state.tables.Scores, and writes its lists.
 void RunPilotPass(ConsoleState& state);
 

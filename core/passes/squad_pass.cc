@@ -299,7 +299,7 @@ void MakeSquadRows(const ConsoleState& state, SquadLists& gathered) {
                 [&state, &tallied](size_t place) { return tallied.At(state, place); });
 }
 
-void RunSquadPass(ConsoleState& state, SquadLists& gathered) {
+void RunSquadPass(ConsoleState& state, SquadLists& gathered, JsonReport* json) {
   size_t next = 0;
   // The rows are made from the tally the list holds a share of, whatever is gathered next.
   const auto squad_at = [&state, squads = gathered.tally.squads](size_t place) {
@@ -308,7 +308,17 @@ void RunSquadPass(ConsoleState& state, SquadLists& gathered) {
   RunListPass(
       state, StatSubject::kSquad, kConsoleSquadOrder,
       [&] { EchoSquadTally(state, gathered.tally); },
-      [&](StatKind) { TakeSquadList(state, gathered.lists[next++], squad_at); });
+      [&](StatKind, std::vector<StatFigures>* figures) {
+        GatheredList& list = gathered.lists[next++];
+        // Read before the list is taken: the candidates may go with it.
+        if (figures != nullptr) {
+          figures->clear();
+          for (const Candidates::Offer& offer : list.candidates.Best())
+            figures->push_back(SquadFigures(squad_at(offer.source)));
+        }
+        TakeSquadList(state, list, squad_at);
+      },
+      json);
 }
 
 void RunSquadPass(ConsoleState& state) {

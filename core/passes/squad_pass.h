@@ -72,8 +72,8 @@ SquadLists GatherSquadLists(const ConsoleState& state, const SquadListPlan& plan
 // reads the state.
 void MakeSquadRows(const ConsoleState& state, SquadLists& gathered);
 // Writes the gathered lists of state.CurrentScoreID, echoing the tally's progress line once
-// the grouped page is open, then each list's.
-void RunSquadPass(ConsoleState& state, SquadLists& gathered);
+// the grouped page is open, then each list's, and writes them into `json` when there is one.
+void RunSquadPass(ConsoleState& state, SquadLists& gathered, JsonReport* json = nullptr);
 // Tallies the records of state.CurrentScoreID held in state.tables.Scores, and writes its lists.
 void RunSquadPass(ConsoleState& state);
 

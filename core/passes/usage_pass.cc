@@ -12,29 +12,34 @@
 namespace zs {
 namespace console {
 
-UsageFigures ComputeUsageFigures(ConsoleState& state) {
+UsageFigures TallyUsageFigures(const ConsoleState& state) {
   const ExtractSettings::UsageSection& usage = state.settings.Usage;
-  ScoreTables& tables = state.tables;
+  const ScoreTables& tables = state.tables;
   UsageFigures figures;
   figures.RunTime = state.clock.Now();
-  state.reporter.EchoText("Compiling usage stats ...");
   if (WantsPilotScan(usage)) {
     figures.Since = ConsoleSince(state.clock.Now(), usage.LastDays);
-    for (auto [slot, pilot] : tables.Pilots) {
+    for (size_t place = 0; place < tables.Pilots.Count(); ++place) {
+      const PilotRecord& pilot = tables.Pilots.At(place);
       ++figures.AllPlayers;
       if (pilot.Created >= figures.Since) ++figures.NewPlayers;
       if (pilot.LastSeen >= figures.Since) ++figures.ActivePlayers;
     }
-    ScanDots(state.reporter).AfterEverySlot(tables.Pilots.Size(), 33);
   }
-  if (usage.DoAllSquads) {
-    figures.AllSquads = tables.Squads.Count();
-    ScanDots(state.reporter).AfterEverySlot(tables.Squads.Size(), 33);
-  }
-  if (WantsScoreScan(usage)) {
-    state.scores.usage.AddTo(figures);
-    ScanDots(state.reporter).AfterEverySlot(state.scores.size, 33);
-  }
+  if (usage.DoAllSquads) figures.AllSquads = tables.Squads.Count();
+  if (WantsScoreScan(usage)) state.scores.usage.AddTo(figures);
+  return figures;
+}
+
+UsageFigures ComputeUsageFigures(ConsoleState& state) {
+  const ExtractSettings::UsageSection& usage = state.settings.Usage;
+  state.reporter.EchoText("Compiling usage stats ...");
+  state.tables.Pilots.Settle();
+  const UsageFigures figures = TallyUsageFigures(state);
+  if (WantsPilotScan(usage))
+    ScanDots(state.reporter).AfterEverySlot(state.tables.Pilots.Size(), 33);
+  if (usage.DoAllSquads) ScanDots(state.reporter).AfterEverySlot(state.tables.Squads.Size(), 33);
+  if (WantsScoreScan(usage)) ScanDots(state.reporter).AfterEverySlot(state.scores.size, 33);
   state.reporter.EchoText(" Done\n");
   return figures;
 }

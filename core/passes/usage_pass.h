@@ -8,6 +8,10 @@
 namespace zs {
 namespace console {
 
+// The figures, without a word on the console: the JSON files carry them before the pass runs.
+// The pilots' table must be settled.
+UsageFigures TallyUsageFigures(const ConsoleState& state);
+// The same, with the pass's progress line.
 UsageFigures ComputeUsageFigures(ConsoleState& state);
 void RunUsagePass(ConsoleState& state);
 

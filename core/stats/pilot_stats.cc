@@ -1,6 +1,7 @@
 #include "core/stats/pilot_stats.h"
 
 #include <cinttypes>
+#include <cmath>
 
 #include "core/base/string_printf.h"
 
@@ -75,6 +76,20 @@ std::string DialogPilotText(StatKind kind, const ScoreRecord& s, double value) {
       return "";
   }
   return "";
+}
+
+StatFigures ConsolePilotFigures(StatKind kind, double value, uint16_t kills, uint16_t deaths) {
+  StatFigures figures;
+  figures.kills = kills;
+  figures.deaths = deaths;
+  // The other lists' values are made of the kills and deaths alone, or (a rating) of kill
+  // points that the candidate does not keep.
+  if (kind == StatKind::PilotTotalPoints) figures.points = static_cast<uint64_t>(value);
+  if (kind == StatKind::PilotKillPoints) figures.kill_points = static_cast<uint64_t>(value);
+  if (kind == StatKind::PilotFlagPoints) figures.flag_points = static_cast<uint64_t>(value);
+  if (kind == StatKind::PilotAvgKill)
+    figures.kill_points = static_cast<uint64_t>(std::llround(value * kills));
+  return figures;
 }
 
 }  // namespace zs

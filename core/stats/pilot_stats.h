@@ -134,4 +134,11 @@ void ComposeConsolePilotText(StatKind kind, const ScoreRecord& score, double val
 // deaths are read.
 std::string DialogPilotText(StatKind kind, const ScoreRecord& score, double value);
 
+// The figures of Stat(kind).figures for a row of the console program's list, from what its
+// candidate kept: `value` (ConsolePilotValue) and the record's kills and deaths. An average
+// kill's kill points come back as value × kills rounded: the quotient of a 32-bit count by a
+// 16-bit one is off by at most 2^-53 of itself, so the product misses the points by far less
+// than a half.
+StatFigures ConsolePilotFigures(StatKind kind, double value, uint16_t kills, uint16_t deaths);
+
 }  // namespace zs

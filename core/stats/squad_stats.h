@@ -120,4 +120,17 @@ void ComposeConsoleSquadText(StatKind kind, const SquadRecord& squad, double val
                              MessageBuffer& message);
 std::string DialogSquadText(StatKind kind, const SquadRecord& squad, double value);
 
+// Every figure of an aggregated squad; its points are sums of 32-bit counts, whole numbers that
+// a double holds exactly.
+inline StatFigures SquadFigures(const SquadRecord& s) {
+  StatFigures figures;
+  figures.kill_points = static_cast<uint64_t>(s.TotalKillPoints);
+  figures.flag_points = static_cast<uint64_t>(s.TotalFlagPoints);
+  figures.points = figures.kill_points + figures.flag_points;
+  figures.kills = s.TotalKills;
+  figures.deaths = s.TotalDeaths;
+  figures.members = s.MemberCount;
+  return figures;
+}
+
 }  // namespace zs

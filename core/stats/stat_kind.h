@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "core/base/extract_settings.h"
@@ -11,6 +12,26 @@
 namespace zs {
 
 enum class StatSubject { kPilot, kSquad };
+
+// The raw figures a row's value is made of, as the JSON files carry them: one bit each.
+enum StatFigure : unsigned {
+  kFigurePoints = 1u << 0,  // kill and flag points together
+  kFigureKillPoints = 1u << 1,
+  kFigureFlagPoints = 1u << 2,
+  kFigureKills = 1u << 3,
+  kFigureDeaths = 1u << 4,
+  kFigureMembers = 1u << 5,
+};
+
+// A row's raw figures; those outside its statistic's `figures` bits are not known.
+struct StatFigures {
+  uint64_t points = 0;
+  uint64_t kill_points = 0;
+  uint64_t flag_points = 0;
+  uint64_t kills = 0;
+  uint64_t deaths = 0;
+  uint64_t members = 0;
+};
 
 enum class StatKind {
   PilotTotalPoints,
@@ -43,6 +64,12 @@ struct StatInfo {
   std::string_view dialog_heading;
   std::string_view console_progress;     // tallyhawk's console text while the list is built
   std::string_view dialog_caption;       // rankmere's progress caption while it is built
+  std::string_view json_key;             // the list's name in tallyhawk's JSON files
+  // The figures its JSON rows carry: what the value is made of and what the thresholds test,
+  // as far as a row holds them (a pilot row keeps only the value, kills and deaths).
+  unsigned figures;
+  // Kills over deaths: one without deaths ranks above every ratio, by a value that is no ratio.
+  bool divides_by_deaths;
 };
 
 const StatInfo& Stat(StatKind kind);

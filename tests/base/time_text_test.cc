@@ -32,5 +32,24 @@ TEST(TimeTextTest, AsctimeFormPadsTheDayWithAZero) {
   EXPECT_EQ(AsctimeText(994152641), "Tue Jul 03 09:30:41 2001");
 }
 
+TEST(IsoLocalTimeTextTest, LocalTimeWithTheZonesOffset) {
+  struct Case {
+    const char* tz;
+    const char* text;
+  };
+  const Case cases[] = {  // at 2001-07-01 14:05:09 UTC
+      {"UTC", "2001-07-01T14:05:09+00:00"},
+      {"XST-5:30", "2001-07-01T19:35:09+05:30"},
+      {"XST3", "2001-07-01T11:05:09-03:00"},
+      {"XST10", "2001-07-01T04:05:09-10:00"},
+      {"XST-12", "2001-07-02T02:05:09+12:00"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "2001-07-01T16:05:09+02:00"},  // summer time
+  };
+  for (const Case& c : cases) {
+    testing::ScopedTimeZone zone(c.tz);
+    EXPECT_EQ(IsoLocalTimeText(993996309), c.text) << c.tz;
+  }
+}
+
 }  // namespace
 }  // namespace zs

@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/passes/score_tally.h"
+#include "core/reports/json_report.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
 
@@ -100,6 +102,66 @@ TEST(ListGathererTest, ReportsMatchThoseOfGatheringEachScoreIdJustBeforeWritingI
     ASSERT_EQ(ahead.files.size(), in_turn.files.size());
     EXPECT_EQ(in_turn.files.size(), 5u * (16 * 2 + 2));
     for (const auto& [name, text] : in_turn.files) EXPECT_EQ(ahead.files.at(name), text) << name;
+  }
+}
+
+// The JSON files of score IDs 1 to 5, gathered on the caller's thread, with every list's rows
+// made ahead of the reports (as the gathering thread makes them when the reports are busy) or
+// when the reports first read them.
+std::map<std::string, std::string> WriteJson(const std::string& dir, uint32_t min_members,
+                                             bool rows_ahead) {
+  testing::RecordingReporter reporter;
+  testing::FixedClock clock{kNow};
+  ConsoleState state{reporter, clock};
+  state.settings.Output.Directory = dir + "/";
+  state.settings.Output.HTMLGroup = false;
+  state.settings.Output.JSON = true;
+  state.settings.General.TopX = 7;
+  state.settings.General.MinKills = 5;
+  state.settings.Squad.MinMembers = min_members;
+  FillZone(state, 11);
+  const std::vector<uint32_t> score_ids = {1, 2, 3, 4, 5};
+  console::TallyHeldScores(state);
+  console::JsonRun run;
+  console::ListGatherer gatherer(state, score_ids, false);
+  for (uint32_t score_id : score_ids) {
+    state.CurrentScoreID = score_id;
+    console::ScoreIdLists lists = gatherer.Take();
+    if (rows_ahead) {
+      console::MakePilotRows(state, *lists.pilots);
+      console::MakeSquadRows(state, *lists.squads);
+    }
+    console::JsonReport json;
+    json.Begin(state.Report(), run, std::nullopt);
+    console::RunPilotPass(state, *lists.pilots, &json);
+    console::RunSquadPass(state, *lists.squads, &json);
+    json.End(state.Report());
+    gatherer.Recycle(std::move(lists));
+  }
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    files[entry.path().filename().string()] = ReadFile(entry.path().string());
+    std::filesystem::remove(entry.path());
+  }
+  return files;
+}
+
+// A row's figures are read from the candidates it is made from, whether its row is made then or
+// was made before.
+TEST(ListGathererTest, JsonFilesAreTheSameWithRowsMadeAheadOrNot) {
+  for (uint32_t min_members : {0u, 6u}) {
+    SCOPED_TRACE("MinMembers " + std::to_string(min_members));
+    TempDir dir;
+    const std::map<std::string, std::string> later = WriteJson(dir.path(), min_members, false);
+    const std::map<std::string, std::string> ahead = WriteJson(dir.path(), min_members, true);
+    EXPECT_EQ(later.size(), 5u);
+    EXPECT_EQ(ahead, later);
+    for (const auto& [name, text] : later) {
+      // Pilot and squad lists held rows with their figures.
+      EXPECT_NE(text.find("\"value_text\": \"--- ("), std::string::npos) << name;
+      EXPECT_NE(text.find("\"figures\": {\"kill_points\": "), std::string::npos) << name;
+      EXPECT_NE(text.find("\"figures\": {\"members\": "), std::string::npos) << name;
+    }
   }
 }
 

@@ -145,5 +145,21 @@ TEST(PilotStatsTest, ConsoleNeedsAKillEvenWithMinKillsZero) {
   EXPECT_FALSE(IsDialogPilotCandidate(K::PilotRatio, Score(0, 0, 10), 0));
 }
 
+TEST(PilotFiguresTest, AverageKillGivesBackTheKillPointsExactly) {
+  // Points over kills that a double cannot hold exactly, up to the largest counts a record has.
+  for (uint32_t kill_points : {1000u, 999999937u, 4294967295u, 4294967291u}) {
+    for (uint16_t kills : {uint16_t{1}, uint16_t{3}, uint16_t{7}, uint16_t{50}, uint16_t{65521},
+                           uint16_t{65535}}) {
+      ScoreRecord score;
+      score.KillPoints = kill_points;
+      score.Kills = kills;
+      const double value = ConsolePilotValue(StatKind::PilotAvgKill, score);
+      const StatFigures figures = ConsolePilotFigures(StatKind::PilotAvgKill, value, kills, 9);
+      EXPECT_EQ(figures.kill_points, kill_points) << kill_points << " / " << kills;
+      EXPECT_EQ(figures.kills, kills);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zs
