@@ -13,11 +13,14 @@ Exit status 0 when all holds, 1 when something does not, 77 when Chromium is not
 
 import html.parser
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+import zone_records  # noqa: E402
+from zone_records import pilot, squad  # noqa: E402,F401
 
 ALLOWED = {"html", "head", "title", "body", "h1", "h2", "h3", "br", "hr", "p", "font", "table",
            "tbody", "tr", "th", "td", "a", "link", "meta"}
@@ -30,27 +33,9 @@ def names():
     return hostile
 
 
-def pilot(user_id, squad_id, name):
-    record = bytearray(196)
-    struct.pack_into("<I", record, 0, user_id)
-    record[4:4 + len(name)] = name
-    struct.pack_into("<I", record, 164, squad_id)
-    return bytes(record)
-
-
-def squad(squad_id, name):
-    record = bytearray(72)
-    struct.pack_into("<I", record, 0, squad_id)
-    record[4:4 + len(name)] = name
-    return bytes(record)
-
-
 def score(number, user_id, kills):
-    record = bytearray(28)
-    struct.pack_into("<III", record, 0, number, 3, user_id)
-    struct.pack_into("<HH", record, 14, kills, 1)
-    struct.pack_into("<II", record, 20, 10 * kills, 0)
-    return bytes(record)
+    """A score ID 3 record with one death and ten kill points a kill."""
+    return zone_records.score(number, 3, user_id, kills, 1, 10 * kills, 0)
 
 
 # The pages declare no encoding, so the browser guesses one from their bytes: the cells must read

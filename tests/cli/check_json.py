@@ -18,11 +18,13 @@ import copy
 import json
 import os
 import re
-import struct
 import subprocess
 import sys
 import tempfile
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from zone_records import pilot, score, squad  # noqa: E402
 
 try:
     import jsonschema
@@ -44,29 +46,6 @@ failures = []
 def fail(what):
     failures.append(what)
     print("FAIL:", what)
-
-
-def pilot(user_id, squad_id, name):
-    record = bytearray(196)
-    struct.pack_into("<I", record, 0, user_id)
-    record[4:4 + len(name)] = name
-    struct.pack_into("<I", record, 164, squad_id)
-    return bytes(record)
-
-
-def squad(squad_id, name):
-    record = bytearray(72)
-    struct.pack_into("<I", record, 0, squad_id)
-    record[4:4 + len(name)] = name
-    return bytes(record)
-
-
-def score(number, score_id, user_id, kills, deaths, kill_points, flag_points):
-    record = bytearray(28)
-    struct.pack_into("<III", record, 0, number, score_id, user_id)
-    struct.pack_into("<HH", record, 14, kills, deaths)
-    struct.pack_into("<II", record, 20, kill_points, flag_points)
-    return bytes(record)
 
 
 def write_zone(folder, pilots, squads, scores, settings, zone_map=None):
