@@ -5,6 +5,7 @@
 #include "core/base/platform.h"
 #include "core/base/time_text.h"
 #include "core/reports/html_escape.h"
+#include "core/stats/stat_kind.h"
 
 namespace zs {
 
@@ -66,6 +67,44 @@ std::string_view FileName(std::string_view link) {
   return slash == std::string_view::npos ? link : link.substr(slash + 1);
 }
 
+// What a report is, for a reader of the index: its list, the grouped page or the file of a
+// score ID or of the run that `name` (a report's file name, score ID and all) is; the form when
+// it is not a page. A name the run does not write is shown as it is.
+std::string ReportLabel(std::string_view name, std::optional<uint32_t> score_id,
+                        const NameCharset& charset) {
+  const size_t dot = name.rfind('.');
+  std::string_view stem = name.substr(0, dot);
+  const std::string_view extension = dot == std::string_view::npos ? "" : name.substr(dot);
+  // Without subfolders the score ID ends each name.
+  if (score_id) {
+    const std::string id = std::to_string(*score_id);
+    if (stem.ends_with(id)) stem.remove_suffix(id.size());
+  }
+  std::string what;
+  for (const StatOrder* order : {&kConsolePilotOrder, &kConsoleSquadOrder}) {
+    for (StatKind kind : *order) {
+      const StatInfo& stat = Stat(kind);
+      if (stat.console_stem != stem) continue;
+      what = (stat.subject == StatSubject::kPilot ? "Pilot " : "Squad ") +
+             std::string(stat.display_name);
+    }
+  }
+  static constexpr struct {
+    std::string_view stem;
+    std::string_view what;
+  } kWholeFiles[] = {{"PilotStats", "All pilot lists"},
+                     {"SquadStats", "All squad lists"},
+                     {"Usage", "Usage figures"},
+                     {"Stats", "All lists"},
+                     {"stats", "All lists"}};
+  for (const auto& file : kWholeFiles)
+    if (file.stem == stem) what = file.what;
+  if (what.empty()) return EscapeHtml(PageText(name, charset));
+  if (extension == ".txt") what += " (text)";
+  if (extension == ".json") what += " (JSON)";
+  return what;
+}
+
 struct Link {
   std::string href;
   std::string text;
@@ -86,7 +125,7 @@ std::vector<Link> LinksOf(const ReportContext& report, const std::string& index_
       continue;
     }
     links.push_back(Link{EscapeHtml(PercentEncodePath(*relative)),
-                         EscapeHtml(PageText(FileName(*relative), charset))});
+                         ReportLabel(FileName(*relative), score_id, charset)});
   }
   std::stable_partition(links.begin(), links.end(), [](const Link& link) {
     return link.href.ends_with(".html");

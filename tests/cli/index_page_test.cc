@@ -252,15 +252,16 @@ TEST(IndexPageRunTest, SettingsThatCannotWorkAsWrittenAreNoted) {
   }
 }
 
-TEST(IndexPageRunTest, AnUnknownNameCharsetReadsTheNamesAsLatin1) {
+TEST(IndexPageRunTest, AnUnknownNameCharsetReadsTheNamesAsWindows1252) {
   TempDir dir;
   WriteZone(dir, "Index=1\nNameCharset=no-such-set\nTitle=Caf\xE9\n");
-  WriteFile(dir / "zoneinfo.txt", "3:Z\xF6ne\n");
+  WriteFile(dir / "zoneinfo.txt", "3:Z\xF6ne \x80\n");
   const testing::ProgramResult run = Tallyhawk(dir);
   EXPECT_EQ(run.status, 0);
   const std::string page = ReadFile(dir / "index.html");
   EXPECT_NE(page.find("<h1>Caf\xC3\xA9</h1>"), std::string::npos) << page;
-  EXPECT_NE(page.find("<h2>Z\xC3\xB6ne</h2>"), std::string::npos) << page;
+  // 0x80 is the euro sign in windows-1252, a control code in Latin-1.
+  EXPECT_NE(page.find("<h2>Z\xC3\xB6ne \xE2\x82\xAC</h2>"), std::string::npos) << page;
 }
 
 TEST(IndexPageRunTest, AFailingRunLeavesTheOldIndex) {

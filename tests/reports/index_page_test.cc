@@ -134,21 +134,39 @@ TEST_F(IndexPageTest, LinksEachScoreIdsReportsUnderItsNameAndTheRunsReportsLast)
                      "<h1>" + title + "</h1>\n"
                      "<p>Compiled on Sat Jul 07 09:30:41 2001</p>\n"
                      "<h2>My Zone</h2>\n<ul>\n"
-                     "<li><a href=\"My%20Zone/Wins.html\">Wins.html</a></li>\n"
-                     "<li><a href=\"My%20Zone/PilotStats.html\">PilotStats.html</a></li>\n"
-                     "<li><a href=\"My%20Zone/Wins.txt\">Wins.txt</a></li>\n"
+                     "<li><a href=\"My%20Zone/Wins.html\">Pilot Wins</a></li>\n"
+                     "<li><a href=\"My%20Zone/PilotStats.html\">All pilot lists</a></li>\n"
+                     "<li><a href=\"My%20Zone/Wins.txt\">Pilot Wins (text)</a></li>\n"
                      "</ul>\n"
                      "<h2>Score ID 7</h2>\n<ul>\n"
-                     "<li><a href=\"7/PilotStats.html\">PilotStats.html</a></li>\n"
+                     "<li><a href=\"7/PilotStats.html\">All pilot lists</a></li>\n"
                      "</ul>\n"
                      "<h2>A&amp;B \xC3\xA9</h2>\n<p>No reports were written.</p>\n"
                      "<h2>Usage</h2>\n<ul>\n"
-                     "<li><a href=\"Usage.html\">Usage.html</a></li>\n"
-                     "<li><a href=\"Usage.txt\">Usage.txt</a></li>\n"
+                     "<li><a href=\"Usage.html\">Usage figures</a></li>\n"
+                     "<li><a href=\"Usage.txt\">Usage figures (text)</a></li>\n"
                      "</ul>\n"
                      "</body>\n</html>\n"));
   EXPECT_EQ(reporter.echoed, "Writing '" + Out("index.html") + "' ... Done\n");
   EXPECT_TRUE(reporter.notes.empty());
+}
+
+TEST_F(IndexPageTest, LinksReadAsWhatEachReportIs) {
+  const struct {
+    std::string file;
+    std::string text;
+  } cases[] = {
+      {"TotPts3.html", "Pilot Total Points"},  {"SqTotPts3.html", "Squad Total Points"},
+      {"SqMembers3.txt", "Squad Members (text)"}, {"Rating3.txt", "Pilot Rating (text)"},
+      {"SquadStats3.html", "All squad lists"},  {"Stats3.json", "All lists (JSON)"},
+      {"Wins.html", "Pilot Wins"},              {"Own<3>.html", "Own&lt;3&gt;.html"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    state.WrittenReports = {{3, Out(c.file)}};
+    Write({{3, std::nullopt}});
+    EXPECT_NE(Index().find(">" + c.text + "</a></li>"), std::string::npos) << Index();
+  }
 }
 
 TEST_F(IndexPageTest, HeadTakesTheViewportAndTheStyleSheetButNeverTheReportsCharset) {
