@@ -48,6 +48,9 @@ ZONES = {
     "adversarial": zonegen_options(100000, 2000, 1000000, 10, "--ascending"),
     "many-ids": zonegen_options(100000, 2000, 1000000, 1000),
 }
+# The time the zones' activity spreads back from, rather than the day a zone is made. It is not
+# in the stamps: they were written when this was zonegen's default, and those zones stay in use.
+ZONE_NOW = "1704067200"
 HUGE = "huge"
 # Free space the huge zone needs before it is made: its 4.8 GB of databases and some room left.
 HUGE_NEEDS_BYTES = 6 * 10**9
@@ -135,10 +138,10 @@ def prepare_zones(zonegen, cache):
             if name == HUGE:
                 log(f"zone {name}: making about 4.8 GB of databases, which takes several "
                     f"minutes")
-            log(f"zone {name}: zonegen {shlex.join(options)}")
+            log(f"zone {name}: zonegen --now {ZONE_NOW} {shlex.join(options)}")
             # The stamp goes first and comes back last, so that an interrupted run is redone.
             stamp.unlink(missing_ok=True)
-            run_checked([zonegen, "--out", zone, *options])
+            run_checked([zonegen, "--out", zone, "--now", ZONE_NOW, *options])
             stamp.write_text(wanted)
         dirs[name] = zone
     return dirs, huge_skipped

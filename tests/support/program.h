@@ -76,4 +76,7 @@ std::string TallyhawkPath();
 // Path of the built headless driver of the dialog program, set by the build.
 std::string RankmereRunPath();
 
+// Path of the built sample zone maker, set by the build.
+std::string ZonegenPath();
+
 }  // namespace zs::testing

@@ -175,4 +175,6 @@ std::string TallyhawkPath() { return ZS_TALLYHAWK_PATH; }
 
 std::string RankmereRunPath() { return ZS_RANKMERE_RUN_PATH; }
 
+std::string ZonegenPath() { return ZS_ZONEGEN_PATH; }
+
 }  // namespace zs::testing

@@ -322,4 +322,6 @@ std::string TallyhawkPath() { return WindowsPathOf(ZS_TALLYHAWK_PATH); }
 
 std::string RankmereRunPath() { return WindowsPathOf(ZS_RANKMERE_RUN_PATH); }
 
+std::string ZonegenPath() { return WindowsPathOf(ZS_ZONEGEN_PATH); }
+
 }  // namespace zs::testing

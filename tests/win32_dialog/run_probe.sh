@@ -42,7 +42,7 @@ done
 # No window manager runs on this server: Wine draws the captions and frames, as the picture shows.
 timeout 30 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
 (cd "$work/zone" && timeout 30 wine "$3" --out . --pilots 80 --squads 8 --scores 300 \
-  --score-ids 2 </dev/null >/dev/null)
+  --score-ids 2 --now 1704067200 </dev/null >/dev/null)
 cp "$work/zone/"*.dat "$work/reference/"
 
 status=0

@@ -17,7 +17,9 @@ struct SampleZoneOptions {
   uint32_t score_ids = 3;     // distinct score IDs; 0 counts as 1 when there are scores
   bool sparse = false;        // IDs and record numbers scattered over the whole 32-bit range
   bool ascending = false;     // score values rise with the record number (see MakeSampleZone)
-  uint32_t now = 1704067200;  // 2024-01-01 00:00:00 UTC; activity spreads over the year before
+  // 2024-01-01 00:00:00 UTC; activity spreads over the year before. Fixed, so that a zone made
+  // in a test is the same every day; the zonegen program takes the current time instead.
+  uint32_t now = 1704067200;
 };
 
 // Counts above this are refused by the program; it keeps every ID computation inside 32 bits.

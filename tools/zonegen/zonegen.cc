@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,7 +21,8 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: zonegen [options]\n"
-    "Writes user.dat, squad.dat and score.dat of a made-up zone, the same for the same options.\n"
+    "Writes user.dat, squad.dat and score.dat of a made-up zone, the same for the same options\n"
+    "and the same --now.\n"
     "  --out DIR        directory to write into, created when missing (default .)\n"
     "  --seed N         seed of the zone (default 1)\n"
     "  --pilots N       pilot records (default 1000)\n"
@@ -30,7 +33,7 @@ constexpr char kUsage[] =
     "  --ascending      score values rising with the record number, so that every\n"
     "                   score record enters every top list\n"
     "  --now T          seconds since 1970 that activity spreads back from a year\n"
-    "                   (default 1704067200, 2024-01-01 00:00:00 UTC)\n"
+    "                   (default the current time; give it for the same zone every day)\n"
     "  --help, -h       show this text\n";
 
 struct Command {
@@ -53,8 +56,20 @@ bool ParseNumber(const std::string& text, uint64_t max, uint64_t& value) {
   return true;
 }
 
+// A zone made today should have pilots seen in the last days, as a live zone has, so that
+// tallyhawk's active and new players, counted against the real clock, are not all zero.
+uint32_t CurrentTime() {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+  if (seconds < 0) return 0;
+  return static_cast<uint32_t>(
+      std::min<int64_t>(seconds, std::numeric_limits<uint32_t>::max()));
+}
+
 Command ParseArguments(int argc, char** argv) {
   Command command;
+  command.zone.now = CurrentTime();
   for (int i = 1; i < argc && command.error.empty(); ++i) {
     std::string name = argv[i];
     if (name == "-h") name = "--help";
