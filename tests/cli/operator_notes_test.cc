@@ -218,6 +218,12 @@ TEST(OperatorNotesTest, OperatorMistakesGetANote) {
            "tallyhawk: {folder}" + sep + "gone" + sep +
            "PilotStats3.html: cannot create the grouped page: No such file or directory\n",
        "", 1},
+      {"a control byte in a folder name", "[Output]\nDirectory=out\x1B[2J\n", "", {},
+       "tallyhawk: tallyhawk.ini: the output folder 'out\\x1B[2J" + sep +
+           "' (Directory) does not exist in {folder}; no report can be written to it\n"
+           "tallyhawk: out\\x1B[2J" + sep +
+           "PilotStats3.html: cannot create the grouped page: No such file or directory\n",
+       "", 1},
       {"the home folder in a path", "[Output]\nDirectory=~" + sep + "stats\n", "", {},
        "tallyhawk: tallyhawk.ini:2: Directory=~" + sep + "stats is taken as it stands: '~' is "
            "a folder name here, not the home folder; write the whole path\n",
