@@ -24,13 +24,13 @@ std::string MeantSwitch(const std::string& argument) {
   const bool more_dashes = start > 1;
   const char letter = rest[0];
   const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  const std::vector<std::string_view> words = {"quiet", "veryquiet"};
+  const std::optional<size_t> word = NearestName(rest, words);
   if ((upper == 'F' || upper == 'L' || upper == 'Z') && (letter != upper || more_dashes) &&
-      rest.size() > 1 && !NearestName(rest, {"quiet", "veryquiet"})) {
+      rest.size() > 1 && !word) {
     return std::string("-") + upper + rest.substr(1);
   }
-  const std::vector<std::string_view> words = {"quiet", "veryquiet"};
-  if (const std::optional<size_t> meant = NearestName(rest, words))
-    return std::string("-").append(words[*meant]);
+  if (word) return std::string("-").append(words[*word]);
   return "";
 }
 

@@ -178,6 +178,11 @@ TEST(OperatorNotesTest, OperatorMistakesGetANote) {
        "LF line end)" + plain_ends +
            "tallyhawk: tallyhawk.ini:1: unknown section [Output]\\r; its keys are ignored (did "
            "you mean [Output]?)\n"},
+      {"settings with CR line ends", "[Output]\rHTML=1\r", "", {},
+       "tallyhawk: tallyhawk.ini:1: a CR without LF inside the line: the file's lines end in CR "
+       "alone and are read as one" + plain_ends +
+           "tallyhawk: tallyhawk.ini:1: unknown section [Output]\\rHTML=1\\r; its keys are "
+           "ignored\n"},
       {"settings saved as UTF-16", Utf16("[General]\r\nTopX=5\r\n[Output]\r\nHTML=1\r\n"), "",
        {},
        "tallyhawk: tallyhawk.ini:1: the file looks like UTF-16 text, in which no line reads as a "
