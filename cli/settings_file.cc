@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
-#include <sstream>
 #include <map>
+#include <sstream>
 #include <string_view>
 #include <variant>
 
