@@ -151,20 +151,21 @@ TEST(OperatorNotesTest, OperatorMistakesGetANote) {
        map + "1: the file starts with a UTF-8 byte-order mark, which is read as part of the "
              "first line (its entry is read for score ID 0); save the file without one\n",
        "3"},
-      {"zone map with CR CR LF line ends", subdirs, "3:Arena\r\r\n", {},
+      // Without subfolders: Windows has no folder names with a CR.
+      {"zone map with CR CR LF line ends", "", "3:Arena\r\r\n", {},
        map + "1: the folder name 'Arena\\r' ends in a CR (a CR CR LF line end), which is part "
-             "of the folder's name" + plain_ends,
-       "Arena\r"},
+             "of the folder's name" + plain_ends},
       {"zone map with CR line ends", subdirs, "1:One\r3:Arena\r", {},
        map + "1: a CR without LF inside the line is read as part of it, as in a file whose "
              "lines end in CR alone: the folder name is 'One\\r3:Arena\\r'" + plain_ends,
        "3"},
-      {"blanks around a folder name", subdirs, "3: Arena \n7:Seven \n", {},
-       map + "1: the folder name ' Arena ' begins and ends with a blank, which is part of the "
-             "folder's name\n" +
-           map + "2: the folder name 'Seven ' ends with a blank, which is part of the folder's "
-                 "name\n",
-       " Arena "},
+      // Score ID 7 has no scores, so no folder: Windows drops blanks at the end of a name.
+      {"blanks around a folder name", subdirs, "3: Arena\n7: Seven \n", {},
+       map + "1: the folder name ' Arena' begins with a blank, which is part of the folder's "
+             "name\n" +
+           map + "2: the folder name ' Seven ' begins and ends with a blank, which is part of "
+                 "the folder's name\n",
+       " Arena"},
       {"folder name before the score ID", subdirs, "Arena:3\n=Base\n", {},
        map + "1: 'Arena' is no score ID before ':'; the entry is read for score ID 0 (did you "
              "mean 3:Arena?)\n" +
