@@ -1,24 +1,96 @@
 #include "cli/command_line.h"
 
+#include <cctype>
+#include <optional>
+#include <string_view>
+
+#include "cli/near_miss.h"
+#include "core/base/shown_text.h"
+
 namespace zs {
+
+namespace {
+
+bool IsSwitch(const std::string& argument) {
+  return !argument.empty() && (argument[0] == '/' || argument[0] == '-');
+}
+
+// What a switch that is not known was probably meant to be, or empty: a switch word with another
+// case, more dashes or a slip of the keys, or a file letter in lower case (or after more dashes).
+std::string MeantSwitch(const std::string& argument) {
+  const size_t start = argument.find_first_not_of("/-");
+  if (start == std::string::npos) return "";
+  const std::string rest = argument.substr(start);
+  const bool more_dashes = start > 1;
+  const char letter = rest[0];
+  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  const std::vector<std::string_view> words = {"quiet", "veryquiet"};
+  const std::optional<size_t> word = NearestName(rest, words);
+  if ((upper == 'F' || upper == 'L' || upper == 'Z') && (letter != upper || more_dashes) &&
+      rest.size() > 1 && !word) {
+    return std::string("-") + upper + rest.substr(1);
+  }
+  if (word) return std::string("-").append(words[*word]);
+  return "";
+}
+
+const char* FileOfLetter(char letter) {
+  switch (letter) {
+    case 'F':
+      return "settings file";
+    case 'L':
+      return "log";
+    default:
+      return "zone map";
+  }
+}
+
+}  // namespace
 
 RunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   RunOptions options;
-  for (const std::string& argument : arguments) {
-    if (argument.empty() || (argument[0] != '/' && argument[0] != '-')) continue;
+  // The argument that the note on a switch without its file name took as that name.
+  size_t taken = arguments.size();
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (!IsSwitch(argument)) {
+      if (i != taken) {
+        options.ArgumentNotes.push_back(std::string("'").append(Shown(argument)) +
+                                        "' is no switch (those begin with '-' or '/'); it is "
+                                        "ignored");
+      }
+      continue;
+    }
     const std::string body = argument.substr(1);
     if (body == "quiet") {
       options.Quiet = true;
     } else if (body == "veryquiet") {
       options.Quiet = true;
       options.VeryQuiet = true;
-    } else if (!body.empty() && body[0] == 'F') {
-      options.SettingsFileName = body.substr(1);
-      options.TemplateAllowed = false;
-    } else if (!body.empty() && body[0] == 'L') {
-      options.LogFileName = body.substr(1);
-    } else if (!body.empty() && body[0] == 'Z') {
-      options.ZoneMapFileName = body.substr(1);
+    } else if (!body.empty() && (body[0] == 'F' || body[0] == 'L' || body[0] == 'Z')) {
+      if (body[0] == 'F') {
+        options.SettingsFileName = body.substr(1);
+        options.TemplateAllowed = false;
+      } else if (body[0] == 'L') {
+        options.LogFileName = body.substr(1);
+      } else {
+        options.ZoneMapFileName = body.substr(1);
+      }
+      if (body.size() == 1) {
+        std::string what = Shown(argument) + ": no file name after " + Shown(argument) +
+                           ", so the " + FileOfLetter(body[0]) +
+                           "'s name is empty; the name goes right after the letter";
+        if (i + 1 < arguments.size() && !IsSwitch(arguments[i + 1])) {
+          what += " (did you mean " + Shown(argument + arguments[i + 1]) + "?)";
+          taken = i + 1;
+        }
+        options.ArgumentNotes.push_back(what);
+      }
+    } else {
+      std::string what = Shown(argument) + ": unknown switch; it is ignored";
+      const std::string meant = MeantSwitch(argument);
+      if (!meant.empty()) what += " (did you mean " + Shown(meant) + "?)";
+      options.ArgumentNotes.push_back(what);
     }
   }
   return options;

@@ -6,6 +6,7 @@
 #include "cli/platform.h"
 #include "cli/whole_file.h"
 #include "core/base/platform.h"
+#include "core/base/shown_text.h"
 #include "core/base/time_text.h"
 
 namespace zs {
@@ -26,7 +27,9 @@ void ConsoleReporter::Diagnose(std::string_view text) {
   diagnosed_.emplace(text);
   // A console and diagnostics that share a file show them in the order they were written.
   console_.flush();
-  *diagnostics_ << "tallyhawk: " << text << '\n' << std::flush;
+  // Whatever a note quotes from a file, a folder name or an argument, it reaches the terminal
+  // with its control bytes escaped; what is escaped already stays as it is.
+  *diagnostics_ << "tallyhawk: " << Shown(text) << '\n' << std::flush;
 }
 
 bool ConsoleReporter::OpenLog(const std::string& path) {

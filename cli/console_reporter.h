@@ -26,7 +26,7 @@ enum class ConsoleFlush { kEveryEcho, kLineEnds };
 class ConsoleReporter : public RunReporter {
  public:
   // Notes for the operator (Diagnose) go to `diagnostics`, each once, as
-  // "tallyhawk: <text>"; none when it is null.
+  // "tallyhawk: <text>" with its control bytes escaped; none when it is null.
   ConsoleReporter(std::ostream& console, const Clock& clock, bool quiet, bool very_quiet,
                   std::string error_file = "tallyhawk.err", std::ostream* diagnostics = nullptr,
                   ConsoleFlush console_flush = ConsoleFlush::kEveryEcho);

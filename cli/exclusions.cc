@@ -1,31 +1,12 @@
 #include "cli/exclusions.h"
 
-#include <cstdio>
 #include <unordered_map>
 
 #include "cli/whole_file.h"
 #include "core/base/platform.h"
+#include "core/base/shown_text.h"
 
 namespace zs {
-namespace {
-
-// A name as a note shows it: control bytes would act on the operator's terminal.
-std::string Shown(std::string_view name) {
-  std::string shown;
-  for (char c : name) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F || c == '\\') {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
-      shown += escaped;
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
-}  // namespace
 
 std::vector<ExcludedName> ParseExclusions(std::string_view text) {
   std::vector<ExcludedName> names;

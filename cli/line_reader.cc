@@ -44,6 +44,17 @@ bool LineReader::Next(std::string& line) {
   return true;
 }
 
+std::string StrayCrNote(std::string_view line) {
+  const size_t cr = line.find('\r');
+  if (cr == std::string_view::npos) return "";
+  if (cr + 1 < line.size()) {
+    return "a CR without LF inside the line: the file's lines end in CR alone and are read as "
+           "one; save the file with LF or CR LF line ends";
+  }
+  return "the line ends in a CR that is read as part of it (a CR CR LF line end); save the file "
+         "with LF or CR LF line ends";
+}
+
 namespace {
 
 // The value with its sign, held within [-2^32, 2^32] so that nothing overflows.

@@ -32,6 +32,11 @@ class LineReader {
   bool cut_ = false;
 };
 
+// What a CR that ends no line does to `line`, for a note naming it; empty when it holds none.
+// A file whose lines end in CR alone is read as one line; one whose lines end in CR CR LF has
+// the first CR of each line end read as part of the line.
+std::string StrayCrNote(std::string_view line);
+
 // A decimal number as the settings and the map write it: leading white space, an optional sign,
 // then digits up to the first other character; no digits give 0. The result is kept in 32 bits,
 // so -1 is 4294967295. A number beyond 32 bits is held at the nearest end of the range.

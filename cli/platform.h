@@ -12,6 +12,9 @@ enum class MakeDirectoryResult {
   kOtherFailure,
 };
 
+// Whether `path` names a folder, links followed.
+bool IsFolder(const std::string& path);
+
 // Makes the last level of `path`; the levels above it must exist.
 MakeDirectoryResult MakeDirectoryLevel(const std::string& path);
 

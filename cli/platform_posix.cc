@@ -9,6 +9,11 @@
 
 namespace zs {
 
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 MakeDirectoryResult MakeDirectoryLevel(const std::string& path) {
   if (mkdir(path.c_str(), 0777) == 0) return MakeDirectoryResult::kDone;
   switch (errno) {

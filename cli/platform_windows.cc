@@ -10,6 +10,11 @@
 
 namespace zs {
 
+bool IsFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 MakeDirectoryResult MakeDirectoryLevel(const std::string& path) {
   if (CreateDirectoryA(path.c_str(), nullptr)) return MakeDirectoryResult::kDone;
   switch (GetLastError()) {

@@ -7,9 +7,12 @@
 #include <utility>
 
 #include "cli/exclusions.h"
+#include "cli/platform.h"
 #include "cli/score_ids.h"
 #include "cli/settings_file.h"
 #include "core/base/charset.h"
+#include "core/base/platform.h"
+#include "core/base/shown_text.h"
 #include "core/db/database_loader.h"
 #include "core/passes/list_gatherer.h"
 #include "core/passes/score_tally.h"
@@ -68,6 +71,7 @@ Run::Run(RunOptions run_options, std::ostream& console, const Clock& run_clock,
 int Run::Execute() {
   try {
     try {
+      for (const std::string& note : options_.ArgumentNotes) reporter_.Diagnose(note);
       const std::string overlong = OverlongFileNameError(options_);
       if (!overlong.empty()) {
         for (const std::string* name :
@@ -119,6 +123,16 @@ void Run::SettleLog() {
   reporter_.KeepLog();
 }
 
+void Run::NoteMissingDirectory() {
+  const std::string& directory = state_.settings.Output.Directory;
+  if (directory.empty() || IsFolder(directory)) return;
+  const std::string folder = FolderOfRelativePath(directory);
+  reporter_.Diagnose(Shown(options_.SettingsFileName) + ": the output folder '" + Shown(directory) +
+                     "' (Directory) does not exist" +
+                     (folder.empty() ? "" : " in " + Shown(folder)) +
+                     "; no report can be written to it");
+}
+
 void Run::StartRun() {
   reporter_.ClearMessage();
   if (!reporter_.OpenLog(options_.LogFileName)) WarnNoLog();
@@ -130,6 +144,7 @@ void Run::StartRun() {
   reporter_.EchoMessage();
   reporter_.EchoText("A command-line score extractor for Subspace, by Quillvane\n\n");
   state_.settings = LoadSettings(options_.SettingsFileName, options_.TemplateAllowed, reporter_);
+  NoteMissingDirectory();
   SettleLog();
   state_.tables.Clear();
   state_.scores = ZoneScores();

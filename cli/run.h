@@ -27,6 +27,8 @@ class Run {
 
  private:
   void StartRun();
+  // Said at the start: without the folder, the run fails only at its first report.
+  void NoteMissingDirectory();
   void RunSteps();
   // What the run's JSON files share, worked out before the first is written.
   console::JsonRun MakeJsonRun();

@@ -1,16 +1,19 @@
 #include "cli/settings_file.h"
 
-#include <sstream>
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string_view>
 #include <variant>
 
 #include "cli/line_reader.h"
+#include "cli/near_miss.h"
 #include "cli/whole_file.h"
 #include "core/base/charset.h"
 #include "core/base/platform.h"
+#include "core/base/shown_text.h"
 #include "core/base/text_file.h"
 
 namespace zs {
@@ -132,25 +135,57 @@ std::string ValueText(const SettingKey& key, ExtractSettings& settings) {
 
 namespace {
 
-// The text without blanks, in lower case: what a near miss of a name has in common with it.
-std::string Folded(std::string_view text) {
-  std::string folded;
-  for (char c : text) {
-    if (c != ' ' && c != '\t')
-      folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return folded;
-}
-
 bool IsPlainDecimal(std::string_view text, bool sign_allowed) {
   if (sign_allowed && text.starts_with('-')) text.remove_prefix(1);
   return !text.empty() && text.size() <= 10 &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A shell would have put the home folder or a variable's value in; the run opens the path as
+// written.
+std::string PathNote(std::string_view assignment, std::string_view value) {
+  if (value.starts_with('~')) {
+    return std::string(assignment) +
+           " is taken as it stands: '~' is a folder name here, not the home folder; write the "
+           "whole path";
+  }
+  for (size_t dollar = value.find('$'); dollar != std::string_view::npos;
+       dollar = value.find('$', dollar + 1)) {
+    size_t end = dollar + 1;
+    if (end < value.size() && value[end] == '{') {
+      end = value.find('}', end);
+      end = end == std::string_view::npos ? value.size() : end + 1;
+    } else {
+      while (end < value.size() &&
+             (std::isalnum(static_cast<unsigned char>(value[end])) || value[end] == '_'))
+        ++end;
+    }
+    if (end == dollar + 1) continue;
+    return std::string(assignment) + " is taken as it stands: " +
+           Shown(value.substr(dollar, end - dollar)) +
+           " is not replaced by its value; write the whole path";
+  }
+  return "";
+}
+
+// Notepad's "Unicode": without a byte-order mark, text of ASCII characters still shows a NUL
+// beside each of them.
+bool LooksLikeUtf16(std::string_view text) {
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return true;
+  const size_t checked = std::min<size_t>(text.size(), 64) & ~size_t{1};
+  if (checked < 4) return false;
+  bool little_endian = true;
+  bool big_endian = true;
+  for (size_t i = 0; i < checked; i += 2) {
+    if (text[i] == '\0' || text[i + 1] != '\0') little_endian = false;
+    if (text[i] != '\0' || text[i + 1] == '\0') big_endian = false;
+  }
+  return little_endian || big_endian;
+}
+
 // What is wrong with `value` for the key, or nothing.
 std::string ValueNote(const SettingKey& key, std::string_view value, ExtractSettings& settings) {
-  const std::string assignment = std::string(key.key) + "=" + std::string(value);
+  const std::string assignment = std::string(key.key) + "=" + Shown(value);
   if (std::holds_alternative<SwitchField>(key.field)) {
     if (value == "0" || value == "1") return "";
     return assignment + " is not 0 or 1; read as " +
@@ -168,6 +203,7 @@ std::string ValueNote(const SettingKey& key, std::string_view value, ExtractSett
     return assignment + " is not a whole number from -2147483648 to 2147483647; read as " +
            std::to_string(read);
   }
+  if (std::holds_alternative<PathField>(key.field)) return PathNote(assignment, value);
   if (key.check != nullptr) return key.check(assignment, value);
   return "";
 }
@@ -184,16 +220,31 @@ std::string FaultNote(const PathValueFault& fault) {
 
 std::vector<PathValueFault> ReadSettings(std::istream& in, ExtractSettings& settings,
                                          const LineNote& note) {
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // Read byte by byte, such a file gives a note for nearly every line, none of them the cause.
+  const bool utf16 = LooksLikeUtf16(text);
+  if (utf16 && note) {
+    note(1,
+         "the file looks like UTF-16 text, in which no line reads as a setting; save it as 8-bit "
+         "text (ANSI, or UTF-8 without a byte-order mark)");
+  }
   auto tell = [&](size_t line, const std::string& what) {
-    if (note) note(line, what);
+    if (note && !utf16) note(line, what);
   };
+  std::vector<std::string_view> sections;
+  for (const SettingKey& k : kKeys) {
+    if (std::find(sections.begin(), sections.end(), k.section) == sections.end())
+      sections.push_back(k.section);
+  }
   // By key: only the value a key ends with is used, so a later good line mends a bad one.
   std::map<std::string_view, PathValueFault> faults;
-  LineReader reader(in);
+  std::istringstream lines(text);
+  LineReader reader(lines);
   std::string line;
   std::string section;  // none before the first section line
   bool known_section = false;
   bool first = true;
+  bool cr_told = false;
   while (reader.Next(line)) {
     if (first && line.starts_with("\xEF\xBB\xBF")) {
       tell(reader.LineNumber(),
@@ -201,19 +252,19 @@ std::vector<PathValueFault> ReadSettings(std::istream& in, ExtractSettings& sett
            "line; save the file without one");
     }
     first = false;
+    // Once: such line ends are the file's, not the line's.
+    if (const std::string stray = StrayCrNote(line); !cr_told && !stray.empty()) {
+      tell(reader.LineNumber(), stray);
+      cr_told = true;
+    }
     if (line.starts_with("//")) continue;
     if (line[0] == '[') {
       section = line;
-      known_section = std::any_of(std::begin(kKeys), std::end(kKeys),
-                                  [&](const SettingKey& k) { return k.section == section; });
+      known_section = std::find(sections.begin(), sections.end(), section) != sections.end();
       if (!known_section) {
-        std::string what = "unknown section " + section + "; its keys are ignored";
-        for (const SettingKey& k : kKeys) {
-          if (Folded(k.section) == Folded(section)) {
-            what += " (did you mean " + std::string(k.section) + "?)";
-            break;
-          }
-        }
+        std::string what = "unknown section " + Shown(section) + "; its keys are ignored";
+        if (const std::optional<size_t> meant = NearestName(section, sections))
+          what += " (did you mean " + std::string(sections[*meant]) + "?)";
         tell(reader.LineNumber(), what);
       }
       continue;
@@ -246,15 +297,15 @@ std::vector<PathValueFault> ReadSettings(std::istream& in, ExtractSettings& sett
     }
     if (stored || (!section.empty() && !known_section)) continue;
     std::string what = section.empty()
-                           ? "key '" + std::string(key) + "' before any section is ignored"
-                           : "unknown key '" + std::string(key) + "' in " + section +
+                           ? "key '" + Shown(key) + "' before any section is ignored"
+                           : "unknown key '" + Shown(key) + "' in " + Shown(section) +
                                  " is ignored";
+    std::vector<std::string_view> keys;
     for (const SettingKey& k : kKeys) {
-      if (k.section == section && Folded(k.key) == Folded(key)) {
-        what += " (did you mean " + std::string(k.key) + "?)";
-        break;
-      }
+      if (k.section == section) keys.push_back(k.key);
     }
+    if (const std::optional<size_t> meant = NearestName(key, keys))
+      what += " (did you mean " + std::string(keys[*meant]) + "?)";
     tell(reader.LineNumber(), what);
   }
   std::vector<PathValueFault> by_line;

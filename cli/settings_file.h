@@ -17,7 +17,8 @@ namespace zs {
 ExtractSettings LoadSettings(const std::string& path, bool template_allowed, RunReporter& reporter);
 
 // Told of each line that is read but does nothing as it stands (an unknown section or key, a
-// value that is not what its key takes, a byte-order mark), with the line's number from 1.
+// value that is not what its key takes, a byte-order mark, a CR that ends no line, a path that a
+// shell would have expanded), with the line's number from 1; of a UTF-16 file, once.
 using LineNote = std::function<void(size_t line, const std::string& what)>;
 
 // A value that the run would open or create as a path (a database, Directory) but that is not

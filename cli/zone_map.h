@@ -18,11 +18,15 @@ struct ZoneEntry {
   bool cut = false;  // the line goes on past 127 characters: the name is only the start of it
 };
 
-// The first entry for `score_id` in the map's lines, if any. `note` is told of each line read on
-// the way that is no entry, with its number from 1.
-std::optional<ZoneEntry> FindZoneDirectory(
-    std::istream& map, uint32_t score_id,
-    const std::function<void(size_t line, const std::string& what)>& note = nullptr);
+// The first entry for `score_id` in the map's lines, if any.
+std::optional<ZoneEntry> FindZoneDirectory(std::istream& map, uint32_t score_id);
+
+// Tells `note` of every line of the map, with its number from 1, that is no entry, or whose
+// entry is read otherwise than an operator would expect: a byte-order mark or a CR taken into
+// it, blanks around its folder name, a score ID that is no number, a score ID that has an entry
+// already.
+void NoteZoneMapLines(std::istream& map,
+                      const std::function<void(size_t line, const std::string& what)>& note);
 
 // The template written when the map file is missing, lines ended by "\n".
 std::string ZoneMapTemplate();

@@ -11,7 +11,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zs::fuzz::Input input(data, size);
   const uint32_t score_id = input.Number();
-  std::istringstream in(input.Rest());
+  const std::string text = input.Rest();
+  std::istringstream notes_in(text);
+  zs::NoteZoneMapLines(notes_in, [](size_t, const std::string&) {});
+  std::istringstream in(text);
   const std::optional<zs::ZoneEntry> entry = zs::FindZoneDirectory(in, score_id);
   if (entry && (entry->name.empty() || entry->name.size() >= zs::kMaxLineLength)) std::abort();
   return 0;

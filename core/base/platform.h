@@ -40,6 +40,11 @@ bool SeekInputFile(std::FILE* file, int64_t offset);
 // The system's text for an error number, or "not a regular file" for 0.
 std::string ErrorText(int error);
 
+// The folder a relative `path` is looked up from: the current folder, as an absolute path.
+// Empty for a path that does not depend on the current folder, or when the system cannot tell
+// the current folder.
+std::string FolderOfRelativePath(const std::string& path);
+
 // Starts a file that is to take `path`'s place once it is complete: a new temporary file in the
 // folder of `path` (its name, plainly temporary, goes to `temporary`), so that nobody ever sees
 // half of it and a link named `path` is replaced rather than written through. A regular file it

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -18,6 +19,16 @@ const char kPathSeparator = '/';
 
 std::string ErrorText(int error) {
   return error == 0 ? "not a regular file" : std::strerror(error);
+}
+
+std::string FolderOfRelativePath(const std::string& path) {
+  if (path.starts_with('/')) return "";
+  // getcwd with no buffer allocates one of the length needed (glibc, the BSDs, macOS).
+  char* folder = getcwd(nullptr, 0);
+  if (folder == nullptr) return "";
+  std::string text(folder);
+  std::free(folder);
+  return text;
 }
 
 std::FILE* OpenInputFile(const std::string& path, InputOpen& result, int* error,

@@ -120,6 +120,20 @@ std::string ErrorText(int error) {
   return error == 0 ? "not a regular file" : std::strerror(error);
 }
 
+std::string FolderOfRelativePath(const std::string& path) {
+  // Paths from a root, a drive or a share are named as they stand; "C:name", from that drive's
+  // own current folder, is too rare to be worth telling apart.
+  if (path.starts_with('\\') || path.starts_with('/') || (path.size() >= 2 && path[1] == ':'))
+    return "";
+  const DWORD length = GetCurrentDirectoryA(0, nullptr);
+  if (length == 0) return "";
+  std::string folder(length, '\0');
+  const DWORD written = GetCurrentDirectoryA(length, folder.data());
+  if (written == 0 || written >= length) return "";
+  folder.resize(written);
+  return folder;
+}
+
 std::FILE* OpenInputFile(const std::string& path, InputOpen& result, int* error,
                          int64_t* size) {
   if (error != nullptr) *error = 0;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/base/platform.h"
+#include "core/base/shown_text.h"
 #include "core/db/little_endian.h"
 #include "core/db/record_stream.h"
 #include "core/db/score_groups.h"
@@ -74,8 +75,11 @@ constexpr DatabaseFile kScoreFile{"score database", "Failed to open score databa
 void OpenOrEndRun(RecordStream& in, const std::string& path, const DatabaseFile& file,
                   RunReporter& reporter) {
   if (in.Open(path)) return;
-  reporter.Diagnose(path + ": cannot open the " + std::string(file.what) + ": " +
-                    ErrorText(in.error()));
+  // A run started in the wrong folder, or with settings from another one, looks for the
+  // databases where the operator did not think to look.
+  const std::string folder = FolderOfRelativePath(path);
+  reporter.Diagnose(Shown(path) + (folder.empty() ? "" : " (in " + Shown(folder) + ")") +
+                    ": cannot open the " + std::string(file.what) + ": " + ErrorText(in.error()));
   reporter.FatalError(file.failure);
 }
 

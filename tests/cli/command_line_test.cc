@@ -78,6 +78,46 @@ TEST(ParseCommandLineTest, AppliesEverySwitchRule) {
   }
 }
 
+// Every argument that does nothing as written is noted, with the switch it was probably meant
+// to be; the switches that work are not.
+TEST(ParseCommandLineTest, NotesArgumentsThatDoNothing) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> notes;
+  } cases[] = {
+      {{"-quiet", "/veryquiet", "-Fa.ini", "/Lb.log", "-Zc.txt"}, {}},
+      {{"--quiet"}, {"--quiet: unknown switch; it is ignored (did you mean -quiet?)"}},
+      {{"/QUIET", "-quite", "--very-quiet"},
+       {"/QUIET: unknown switch; it is ignored (did you mean -quiet?)",
+        "-quite: unknown switch; it is ignored (did you mean -quiet?)",
+        "--very-quiet: unknown switch; it is ignored (did you mean -veryquiet?)"}},
+      {{"-fa.ini", "/lb.log", "--Zc.txt"},
+       {"-fa.ini: unknown switch; it is ignored (did you mean -Fa.ini?)",
+        "/lb.log: unknown switch; it is ignored (did you mean -Lb.log?)",
+        "--Zc.txt: unknown switch; it is ignored (did you mean -Zc.txt?)"}},
+      {{"-verbose", "-", "-x\x1B[2J"},
+       {"-verbose: unknown switch; it is ignored", "-: unknown switch; it is ignored",
+        "-x\\x1B[2J: unknown switch; it is ignored"}},
+      {{"-F", "zone.ini", "other"},
+       {"-F: no file name after -F, so the settings file's name is empty; the name goes right "
+        "after the letter (did you mean -Fzone.ini?)",
+        "'other' is no switch (those begin with '-' or '/'); it is ignored"}},
+      {{"/L", "-quiet"},
+       {"/L: no file name after /L, so the log's name is empty; the name goes right after the "
+        "letter"}},
+      {{"-Z"},
+       {"-Z: no file name after -Z, so the zone map's name is empty; the name goes right after "
+        "the letter"}},
+      {{"quiet", ""},
+       {"'quiet' is no switch (those begin with '-' or '/'); it is ignored",
+        "'' is no switch (those begin with '-' or '/'); it is ignored"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Joined(c.args));
+    EXPECT_EQ(ParseCommandLine(c.args).ArgumentNotes, c.notes);
+  }
+}
+
 TEST(OverlongFileNameErrorTest, RefusesNamesOver127CharactersAndKeepsShorterOnes) {
   const std::string fits(127, 'n');
   const std::string overlong(128, 'n');

@@ -83,5 +83,21 @@ TEST(ConsoleReporterTest, ANoteFollowsWhatWasEchoedBeforeIt) {
   EXPECT_EQ(notes.str(), "tallyhawk: user.dat: 3 bytes after the last whole record are ignored\n");
 }
 
+// A path or a name from a file may hold any byte: a note never hands the terminal a control
+// byte, and text shown escaped already reads the same.
+TEST(ConsoleReporterTest, NotesShowControlBytesEscapedAndEachOnce) {
+  testing::FixedClock clock{0};
+  std::ostringstream console;
+  std::ostringstream notes;
+  ConsoleReporter reporter(console, clock, false, true, "tallyhawk.err", &notes);
+  reporter.Diagnose("out\x1B[2J/Arena\r/Wins.html: cannot create the report");
+  reporter.Diagnose("out\x1B[2J/Arena\r/Wins.html: cannot create the report");
+  reporter.Diagnose("zones.txt:2: the folder name 'Arena\\r' ends in a CR");
+  EXPECT_EQ(notes.str(),
+            "tallyhawk: out\\x1B[2J/Arena\\r/Wins.html: cannot create the report\n"
+            "tallyhawk: zones.txt:2: the folder name 'Arena\\r' ends in a CR\n");
+  EXPECT_EQ(console.str(), "");
+}
+
 }  // namespace
 }  // namespace zs

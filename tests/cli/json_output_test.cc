@@ -11,6 +11,7 @@
 #include "core/base/platform.h"
 #include "core/db/records.h"
 #include "tests/support/program.h"
+#include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text.h"
 #include "tools/zonegen/zone_writer.h"
@@ -216,7 +217,13 @@ TEST(JsonOutputTest, AFileThatCannotBeCreatedEndsTheRunNamingIt) {
   WriteZone(dir, "HTMLGroup=0\nJSON=1\nDirectory=missing\n");
   const testing::ProgramResult run = Tallyhawk(dir);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, "tallyhawk: missing" + std::string(1, kPathSeparator) +
+  const std::string run_folder =
+      testing::OnPosixSystem() ? std::filesystem::canonical(dir.path()).string() : dir.path();
+  const std::string missing = "missing" + std::string(1, kPathSeparator);
+  EXPECT_EQ(run.errors, "tallyhawk: tallyhawk.ini: the output folder '" + missing +
+                            "' (Directory) does not exist in " + run_folder +
+                            "; no report can be written to it\n"
+                            "tallyhawk: " + missing +
                             "Stats3.json: cannot create the JSON file: No such file or "
                             "directory\n");
   EXPECT_NE(ReadFile(dir / "tallyhawk.err").find("Unable to open file for JSON output"),

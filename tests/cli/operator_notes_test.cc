@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/platform.h"
 #include "core/db/records.h"
 #include "tests/support/program.h"
+#include "tests/support/system.h"
 #include "tests/support/tallyhawk_texts.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text.h"
@@ -19,6 +21,7 @@
 namespace zs {
 namespace {
 
+using testing::FileExists;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -44,6 +47,19 @@ testing::ProgramResult Tallyhawk(const TempDir& dir, const std::vector<std::stri
   return testing::RunProgram(run);
 }
 
+// The folder the program runs in, as it names it: the system's own form, links resolved.
+std::string RunFolder(const TempDir& dir) {
+  return testing::OnPosixSystem() ? std::filesystem::canonical(dir.path()).string() : dir.path();
+}
+
+// `text` with each "{folder}" replaced by the run's folder.
+std::string InRunFolder(std::string text, const TempDir& dir) {
+  const std::string mark = "{folder}";
+  for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
+    text.replace(at, mark.size(), RunFolder(dir));
+  return text;
+}
+
 // The notes go to standard error alone: the log holds the console trail and nothing else, and
 // neither mentions them.
 void ExpectTrailUntouched(const TempDir& dir, const testing::ProgramResult& run) {
@@ -63,11 +79,14 @@ TEST(OperatorNotesTest, FatalErrorsNameTheFileAndTheReason) {
   };
   const Case cases[] = {
       {"a missing database", "[General]\nDatUser=nothere.dat\n", {},
-       "tallyhawk: nothere.dat: cannot open the user database: No such file or directory\n"},
+       "tallyhawk: nothere.dat (in {folder}): cannot open the user database: No such file or "
+       "directory\n"},
       {"a folder where a database belongs", "[General]\nDatScore=.\n", {},
-       "tallyhawk: .: cannot open the score database: not a regular file\n"},
+       "tallyhawk: . (in {folder}): cannot open the score database: not a regular file\n"},
       {"a missing output folder", "[Output]\nDirectory=missing\n", {},
-       std::string("tallyhawk: missing") + kPathSeparator +
+       std::string("tallyhawk: tallyhawk.ini: the output folder 'missing") + kPathSeparator +
+           "' (Directory) does not exist in {folder}; no report can be written to it\n"
+           "tallyhawk: missing" + kPathSeparator +
            "PilotStats3.html: cannot create the grouped page: No such file or directory\n"},
       {"a missing settings file named on the command line", "", {"-Fnope.ini"},
        "tallyhawk: nope.ini: cannot read the settings file: No such file or directory\n"},
@@ -78,8 +97,165 @@ TEST(OperatorNotesTest, FatalErrorsNameTheFileAndTheReason) {
     WriteZone(dir, c.settings);
     const testing::ProgramResult run = Tallyhawk(dir, c.args);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_EQ(run.errors, InRunFolder(c.errors, dir));
     ExpectTrailUntouched(dir, run);
+  }
+}
+
+// A relative name is looked up from the folder the run starts in, whichever folder the settings
+// file lies in; the note says which folder that was.
+TEST(OperatorNotesTest, DatabasesAreLookedUpFromTheRunFolderNotTheSettingsFolder) {
+  TempDir dir;
+  ASSERT_TRUE(testing::MakeFolder(dir / "zone"));
+  TempDir zone_files;
+  WriteZone(zone_files, "[General]\nScoreID=3\n");
+  for (const char* name : {"user.dat", "squad.dat", "score.dat", "tallyhawk.ini"})
+    WriteFile(dir / ("zone" + std::string(1, kPathSeparator) + name), ReadFile(zone_files / name));
+  const std::string settings = std::string("zone") + kPathSeparator + "tallyhawk.ini";
+  const testing::ProgramResult run = Tallyhawk(dir, {"-F" + settings});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, InRunFolder("tallyhawk: user.dat (in {folder}): cannot open the user "
+                                    "database: No such file or directory\n",
+                                    dir));
+  ExpectTrailUntouched(dir, run);
+}
+
+std::string Utf16(std::string_view text) {
+  std::string wide = "\xFF\xFE";
+  for (char c : text) {
+    wide += c;
+    wide += '\0';
+  }
+  return wide;
+}
+
+// What a new operator gets wrong, each named on standard error; the run goes as it always did:
+// the same exit status, the same trail, the zone map's entries read as before.
+TEST(OperatorNotesTest, OperatorMistakesGetANote) {
+  const std::string sep(1, kPathSeparator);
+  struct Case {
+    const char* what;
+    std::string settings;
+    std::string zone_map;  // empty: the template is written
+    std::vector<std::string> args;
+    std::string notes;        // all of standard error; {folder} is the run's folder
+    std::string subfolder = "";  // with UseSubDir: score ID 3's folder, which the run makes
+    int status = 0;
+    std::string made = "";    // a folder made before the run
+  };
+  const std::string subdirs = "[Output]\nUseSubDir=1\n";
+  const std::string map = "tallyhawk: zoneinfo.txt:";
+  const std::string plain_ends = "; save the file with LF or CR LF line ends\n";
+  const Case cases[] = {
+      {"zone map saved with a byte-order mark", subdirs, "\xEF\xBB\xBF" "3:Arena\r\n", {},
+       map + "1: the file starts with a UTF-8 byte-order mark, which is read as part of the "
+             "first line (its entry is read for score ID 0); save the file without one\n",
+       "3"},
+      // Without subfolders: Windows has no folder names with a CR.
+      {"zone map with CR CR LF line ends", "", "3:Arena\r\r\n", {},
+       map + "1: the folder name 'Arena\\r' ends in a CR (a CR CR LF line end), which is part "
+             "of the folder's name" + plain_ends},
+      {"zone map with CR line ends", subdirs, "1:One\r3:Arena\r", {},
+       map + "1: a CR without LF inside the line is read as part of it, as in a file whose "
+             "lines end in CR alone: the folder name is 'One\\r3:Arena\\r'" + plain_ends,
+       "3"},
+      // Score ID 7 has no scores, so no folder: Windows drops blanks at the end of a name.
+      {"blanks around a folder name", subdirs, "3: Arena\n7: Seven \n", {},
+       map + "1: the folder name ' Arena' begins with a blank, which is part of the folder's "
+             "name\n" +
+           map + "2: the folder name ' Seven ' begins and ends with a blank, which is part of "
+                 "the folder's name\n",
+       " Arena"},
+      {"folder name before the score ID", subdirs, "Arena:3\n=Base\n", {},
+       map + "1: 'Arena' is no score ID before ':'; the entry is read for score ID 0 (did you "
+             "mean 3:Arena?)\n" +
+           map + "2: no score ID before '='; the entry is read for score ID 0\n" + map +
+           "2: score ID 0 has an entry on line 1 already; this one is ignored\n",
+       "3"},
+      {"a score ID twice", subdirs, "3:Arena\n7:Seven\n3=Other\n", {},
+       map + "3: score ID 3 has an entry on line 1 already; this one is ignored\n", "Arena"},
+      {"settings with CR CR LF line ends", "[Output]\r\r\nHTML=1\r\r\n", "", {},
+       "tallyhawk: tallyhawk.ini:1: the line ends in a CR that is read as part of it (a CR CR "
+       "LF line end)" + plain_ends +
+           "tallyhawk: tallyhawk.ini:1: unknown section [Output]\\r; its keys are ignored (did "
+           "you mean [Output]?)\n"},
+      {"settings with CR line ends", "[Output]\rHTML=1\r", "", {},
+       "tallyhawk: tallyhawk.ini:1: a CR without LF inside the line: the file's lines end in CR "
+       "alone and are read as one" + plain_ends +
+           "tallyhawk: tallyhawk.ini:1: unknown section [Output]\\rHTML=1\\r; its keys are "
+           "ignored\n"},
+      {"settings saved as UTF-16", Utf16("[General]\r\nTopX=5\r\n[Output]\r\nHTML=1\r\n"), "",
+       {},
+       "tallyhawk: tallyhawk.ini:1: the file looks like UTF-16 text, in which no line reads as a "
+       "setting; save it as 8-bit text (ANSI, or UTF-8 without a byte-order mark)\n"},
+      {"misspelt section and key", "[Ouptut]\nHTML=1\n[Output]\nDirectroy=.\nFooterr=0\n", "",
+       {},
+       "tallyhawk: tallyhawk.ini:1: unknown section [Ouptut]; its keys are ignored (did you mean "
+       "[Output]?)\n"
+       "tallyhawk: tallyhawk.ini:4: unknown key 'Directroy' in [Output] is ignored (did you mean "
+       "Directory?)\n"
+       "tallyhawk: tallyhawk.ini:5: unknown key 'Footerr' in [Output] is ignored (did you mean "
+       "Footer?)\n"},
+      {"a key far from any", "[Output]\nColours=1\n", "", {},
+       "tallyhawk: tallyhawk.ini:2: unknown key 'Colours' in [Output] is ignored\n"},
+      {"a GNU-style switch", "", "", {"--quiet"},
+       "tallyhawk: --quiet: unknown switch; it is ignored (did you mean -quiet?)\n"},
+      {"switches in the wrong case", "", "", {"-Veryquiet", "-zzones.txt"},
+       "tallyhawk: -Veryquiet: unknown switch; it is ignored (did you mean -veryquiet?)\n"
+       "tallyhawk: -zzones.txt: unknown switch; it is ignored (did you mean -Zzones.txt?)\n"},
+      {"a file name apart from its switch", "", "", {"-F", "tallyhawk.ini"},
+       "tallyhawk: -F: no file name after -F, so the settings file's name is empty; the name "
+       "goes right after the letter (did you mean -Ftallyhawk.ini?)\n"
+       "tallyhawk: : cannot read the settings file: No such file or directory\n",
+       "", 1},
+      {"an argument that is no switch", "", "", {"quiet"},
+       "tallyhawk: 'quiet' is no switch (those begin with '-' or '/'); it is ignored\n"},
+      {"a missing output folder with subfolders",
+       "[Output]\nDirectory=missing\nUseSubDir=1\n", "", {},
+       "tallyhawk: tallyhawk.ini: the output folder 'missing" + sep +
+           "' (Directory) does not exist in {folder}; no report can be written to it\n"
+           "tallyhawk: missing" + sep + "3" + sep +
+           ": cannot make the folder of score ID 3: No such file or directory\n",
+       "", 1},
+      {"an absolute output folder that is missing",
+       "[Output]\nDirectory={folder}" + sep + "gone\n", "", {},
+       "tallyhawk: tallyhawk.ini: the output folder '{folder}" + sep + "gone" + sep +
+           "' (Directory) does not exist; no report can be written to it\n"
+           "tallyhawk: {folder}" + sep + "gone" + sep +
+           "PilotStats3.html: cannot create the grouped page: No such file or directory\n",
+       "", 1},
+      {"a control byte in a folder name", "[Output]\nDirectory=out\x1B[2J\n", "", {},
+       "tallyhawk: tallyhawk.ini: the output folder 'out\\x1B[2J" + sep +
+           "' (Directory) does not exist in {folder}; no report can be written to it\n"
+           "tallyhawk: out\\x1B[2J" + sep +
+           "PilotStats3.html: cannot create the grouped page: No such file or directory\n",
+       "", 1},
+      {"the home folder in a path", "[Output]\nDirectory=~" + sep + "stats\n", "", {},
+       "tallyhawk: tallyhawk.ini:2: Directory=~" + sep + "stats is taken as it stands: '~' is "
+           "a folder name here, not the home folder; write the whole path\n",
+       "", 0, "~" + sep + "stats"},
+      {"a variable in a path", "[General]\nDatUser=$HOME/user.dat\n", "", {},
+       "tallyhawk: tallyhawk.ini:2: DatUser=$HOME/user.dat is taken as it stands: $HOME is not "
+       "replaced by its value; write the whole path\n"
+       "tallyhawk: $HOME/user.dat (in {folder}): cannot open the user database: No such file or "
+       "directory\n",
+       "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteZone(dir, InRunFolder(c.settings, dir));
+    if (!c.zone_map.empty()) WriteFile(dir / "zoneinfo.txt", c.zone_map);
+    if (!c.made.empty()) {
+      ASSERT_TRUE(std::filesystem::create_directories(dir / c.made));
+    }
+    const testing::ProgramResult run = Tallyhawk(dir, c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.errors, InRunFolder(c.notes, dir));
+    ExpectTrailUntouched(dir, run);
+    if (!c.subfolder.empty()) {
+      EXPECT_TRUE(FileExists(dir / (c.subfolder + kPathSeparator + "PilotStats.html")));
+    }
   }
 }
 

@@ -222,6 +222,46 @@ TEST(ReadSettingsTest, AppliesLinesByTheFileRules) {
   }
 }
 
+// A file saved as UTF-16, with or without its byte-order mark, reads as no setting and gets one
+// note where byte by byte it would get one a line; 8-bit text is never taken for it.
+TEST(ReadSettingsTest, Utf16FileGetsOneNoteAndChangesNothing) {
+  const std::string text = "[General]\r\nTopX=5\r\n[Output]\r\nHTML=1\r\nJSON=1\r\n";
+  std::string little_endian;
+  std::string big_endian;
+  for (char c : text) {
+    little_endian += std::string{c, '\0'};
+    big_endian += std::string{'\0', c};
+  }
+  const std::string utf16_note =
+      "1: the file looks like UTF-16 text, in which no line reads as a setting; save it as 8-bit "
+      "text (ANSI, or UTF-8 without a byte-order mark)";
+  const struct {
+    std::string name;
+    std::string file;
+    std::vector<std::string> notes;
+  } cases[] = {
+      {"little-endian with its mark", "\xFF\xFE" + little_endian, {utf16_note}},
+      {"little-endian without", little_endian, {utf16_note}},
+      {"big-endian with its mark", "\xFE\xFF" + big_endian, {utf16_note}},
+      {"big-endian without", big_endian, {utf16_note}},
+      {"a Windows-1252 file", "[Output]\r\nTitle=\xFF\xFE\xE9t\xE9\r\n", {}},
+      {"a UTF-8 file", "[Output]\nTitle=\xC3\xA9t\xC3\xA9\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExtractSettings settings;
+    std::istringstream in(c.file);
+    std::vector<std::string> notes;
+    ReadSettings(in, settings, [&](size_t line, const std::string& what) {
+      notes.push_back(std::to_string(line) + ": " + what);
+    });
+    EXPECT_EQ(notes, c.notes);
+    if (!c.notes.empty()) {
+      EXPECT_EQ(Describe(settings), Describe(ExtractSettings()));
+    }
+  }
+}
+
 TEST(ReadSettingsTest, TemplateHoldsExactlyTheDefaults) {
   EXPECT_EQ(SettingsTemplate(), kTemplate);
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli/line_reader.h"
 #include "core/base/platform.h"
@@ -90,6 +91,50 @@ TEST(FindZoneDirectoryTest, ReadsEntriesByTheMapRules) {
     std::istringstream in(c.map);
     const std::optional<ZoneEntry> entry = FindZoneDirectory(in, c.score_id);
     EXPECT_EQ(entry ? std::optional(entry->name) : std::nullopt, c.name);
+  }
+}
+
+TEST(NoteZoneMapLinesTest, NamesEveryLineThatReadsOtherwiseThanItLooks) {
+  const std::string plain_ends = "; save the file with LF or CR LF line ends";
+  const struct {
+    std::string map;
+    std::vector<std::string> notes;  // "line: what"
+  } cases[] = {
+      {"// comment\n55:Arena\r\n7=Seven\n1:a b\n", {}},
+      {"\xEF\xBB\xBF" "55:Arena\n",
+       {"1: the file starts with a UTF-8 byte-order mark, which is read as part of the first "
+        "line (its entry is read for score ID 0); save the file without one"}},
+      {"\xEF\xBB\xBF// comment\n",
+       {"1: the file starts with a UTF-8 byte-order mark, which is read as part of the first "
+        "line; save the file without one",
+        "1: no ':' or '=' in this line; it is no entry"}},
+      {"55:Arena\r\r\n",
+       {"1: the folder name 'Arena\\r' ends in a CR (a CR CR LF line end), which is part of "
+        "the folder's name" + plain_ends}},
+      {"// map\r55:Arena\r",
+       {"1: a CR without LF inside the line is read as part of it, as in a file whose lines end "
+        "in CR alone" + plain_ends}},
+      {"55:A\tB \n\n 7:\tSeven\n",
+       {"1: the folder name 'A\\tB ' ends with a blank, which is part of the folder's name",
+        "3: the folder name '\\tSeven' begins with a blank, which is part of the folder's "
+        "name"}},
+      {"Arena=55\nArena:x\n-1:Top\n",
+       {"1: 'Arena' is no score ID before '='; the entry is read for score ID 0 (did you mean "
+        "55=Arena?)",
+        "2: 'Arena' is no score ID before ':'; the entry is read for score ID 0",
+        "2: score ID 0 has an entry on line 1 already; this one is ignored"}},
+      {"55:First\n7:Seven\n055=Second\n55:\n",
+       {"3: score ID 55 has an entry on line 1 already; this one is ignored",
+        "4: no folder name after the score ID; it is no entry"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.map);
+    std::istringstream in(c.map);
+    std::vector<std::string> notes;
+    NoteZoneMapLines(in, [&](size_t line, const std::string& what) {
+      notes.push_back(std::to_string(line) + ": " + what);
+    });
+    EXPECT_EQ(notes, c.notes);
   }
 }
 
