@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -69,8 +68,16 @@ void WriteZone(const TempDir& dir, const std::string& settings) {
                 settings);
 }
 
+// The trail with the dots of each "Writing '...' ... Done" line taken out.
 std::string WithoutWritingDots(const std::string& trail) {
-  return std::regex_replace(trail, std::regex("' \\.+ Done"), "' Done");
+  std::string out;
+  size_t at = 0;
+  for (size_t dots; (dots = trail.find("' .", at)) != std::string::npos;) {
+    out.append(trail, at, dots + 1 - at);
+    at = trail.find_first_not_of('.', dots + 2);
+    if (at == std::string::npos) return out;
+  }
+  return out + trail.substr(at);
 }
 
 testing::ProgramResult Tallyhawk(const TempDir& dir) {
