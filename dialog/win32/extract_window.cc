@@ -215,6 +215,7 @@ std::optional<std::string> ExtractWindow::PickFile(const PickerRequest& request)
   const std::string filter = Win32PickerFilter(request.filter);
   const std::string title(request.title);
   const std::string suffix(request.default_suffix);
+  const std::string folder(request.folder);
   std::vector<char> path(32768, '\0');
   request.initial_name.copy(path.data(), path.size() - 1);
   OPENFILENAMEA picker{};
@@ -224,6 +225,7 @@ std::optional<std::string> ExtractWindow::PickFile(const PickerRequest& request)
   picker.nFilterIndex = 1;
   picker.lpstrFile = path.data();
   picker.nMaxFile = static_cast<DWORD>(path.size());
+  picker.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   picker.lpstrTitle = title.c_str();
   picker.lpstrDefExt = suffix.empty() ? nullptr : suffix.c_str();
   picker.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
