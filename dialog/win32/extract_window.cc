@@ -196,6 +196,8 @@ void ExtractWindow::ShowMessage(std::string_view text, std::string_view caption,
   const HWND owner = progress_ != nullptr ? progress_->window() : dialog_;
   MessageBoxA(owner, std::string(text).c_str(), std::string(caption).c_str(),
               MB_OK | (icon == MessageIcon::kError ? MB_ICONERROR : MB_ICONEXCLAMATION));
+  // The box's own loop set the arrow over it; the run goes on.
+  if (progress_ != nullptr) SetCursor(LoadCursorA(nullptr, IDC_WAIT));
 }
 
 void ExtractWindow::OpenProgressWindow(std::string_view title) {
@@ -203,12 +205,24 @@ void ExtractWindow::OpenProgressWindow(std::string_view title) {
   // The dialog takes no input until the run ends; its boxes belong to the progress window.
   EnableWindow(dialog_, FALSE);
   progress_ = std::make_unique<ProgressWindow>(instance_, dialog_, title);
+  // The run handles no mouse input, so no WM_SETCURSOR sets another cursor until it ends.
+  const HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  if (cursor_before_run_ == nullptr) cursor_before_run_ = previous;
 }
 
 void ExtractWindow::CloseProgressWindow() {
+  // Keys and clicks that came during the run wait in the queue; once the dialog is enabled they
+  // would act on it. They are dropped first.
+  MSG message;
+  while (PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+  }
+  while (PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+  }
   // Enabled first, so that the dialog is active again when the progress window goes.
   EnableWindow(dialog_, TRUE);
   progress_.reset();
+  SetCursor(cursor_before_run_ != nullptr ? cursor_before_run_ : LoadCursorA(nullptr, IDC_ARROW));
+  cursor_before_run_ = nullptr;
 }
 
 std::optional<std::string> ExtractWindow::PickFile(const PickerRequest& request) {
