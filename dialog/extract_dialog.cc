@@ -144,8 +144,9 @@ void ExtractDialog::PickDatabaseFile(ControlId button) {
   const auto picker = std::find_if(std::begin(kPickers), std::end(kPickers),
                                    [button](const Picker& p) { return p.button == button; });
   if (picker == std::end(kPickers)) return;
-  const std::optional<std::string> path =
-      window_system_.PickFile(PickerRequest{picker->title, kPickerFilter, "dat", "*.dat"});
+  const std::string folder = PickerFolder(State(picker->field).text);
+  const std::optional<std::string> path = window_system_.PickFile(
+      PickerRequest{picker->title, kPickerFilter, "dat", "*.dat", folder});
   if (!path) return;
   State(picker->field).text = *path;
   ControlOf(picker->field).text_field(state_) = *path;

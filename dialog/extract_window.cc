@@ -1,5 +1,6 @@
 #include "dialog/extract_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -8,9 +9,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QSettings>
 #include <QShortcut>
+#include <QTemporaryDir>
+#include <utility>
+#include <vector>
 
 #include "dialog/about_box.h"
 #include "dialog/dialog_units.h"
@@ -27,12 +34,89 @@ QString Text(std::string_view text) {
 
 std::string Bytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
+// The program stores nothing between starts, but Qt's file picker keeps its last folder and its
+// history in the settings file that every Qt program of the user shares: this program's go to a
+// folder of its own, removed when it ends.
+void StoreNoSettings() {
+  static QTemporaryDir settings_folder;
+  if (settings_folder.isValid())
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_folder.path());
+}
+
+bool IsInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+// The run holds the dialog's thread and leaves the clicks and keys that come meanwhile queued
+// until it ends; disabled controls alone would take them then, so whatever input reaches the
+// dialog, during the run or queued until its end, is dropped. The progress window and the boxes
+// over it are windows of their own and keep theirs.
+class ExtractWindow::Busy : public QObject {
+ public:
+  explicit Busy(ExtractWindow& window) : window_(window), focus_(window.focusWidget()) {
+    for (const auto& [id, widget] : window.widgets_) {
+      enabled_.emplace_back(widget, widget->isEnabled());
+      widget->setEnabled(false);
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    qApp->installEventFilter(this);
+  }
+
+  ~Busy() override {
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(this);
+    QApplication::restoreOverrideCursor();
+    for (const auto& [widget, enabled] : enabled_) widget->setEnabled(enabled);
+    if (focus_ != nullptr && focus_->isEnabled()) focus_->setFocus(Qt::OtherFocusReason);
+  }
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (!IsInput(event->type()) || !InDialog(object)) return false;
+    event->accept();
+    return true;
+  }
+
+ private:
+  // The dialog, its controls and its shortcuts; not the windows it owns.
+  bool InDialog(QObject* object) const {
+    for (; object != nullptr; object = object->parent()) {
+      if (object == &window_) return true;
+      if (object->isWidgetType() && static_cast<QWidget*>(object)->isWindow()) return false;
+    }
+    return false;
+  }
+
+  ExtractWindow& window_;
+  QPointer<QWidget> focus_;
+  std::vector<std::pair<QWidget*, bool>> enabled_;
+};
 
 ExtractWindow::ExtractWindow(QWidget* parent)
     // A top-level window rather than a dialog window, so that the task bar shows it.
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+  StoreNoSettings();
   WindowSystem& window_system = *this;
   logic_ = std::make_unique<ExtractDialog>(window_system, clock_, files_);
   setFont(DialogFont());
@@ -45,10 +129,13 @@ ExtractWindow::ExtractWindow(QWidget* parent)
   menu_.addSeparator();
   QAction* about = menu_.addAction(Text(kAboutMenuItem));
   connect(about, &QAction::triggered, this, [this] { ShowAbout(); });
-  // The keyboard's way to the menu, as to the system menu it stands in for.
-  auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-  connect(shortcut, &QShortcut::activated, this,
-          [this] { menu_.popup(mapToGlobal(QPoint(0, 0))); });
+  // The keyboard's ways to the menu: the Menu key from any control, the text fields included,
+  // and Alt+Space as to the system menu it stands in for, where the window manager leaves it.
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::ALT | Qt::Key_Space)}) {
+    auto* shortcut = new QShortcut(keys, this);
+    connect(shortcut, &QShortcut::activated, this, [this] { PopUpMenu(); });
+  }
 }
 
 ExtractWindow::~ExtractWindow() { CloseProgressWindow(); }
@@ -85,8 +172,11 @@ void ExtractWindow::BuildControls() {
       case ControlKind::kTextField:
       case ControlKind::kNumberField: {
         auto* edit = new QLineEdit(this);
-        connect(edit, &QLineEdit::textChanged, this,
-                [this, id](const QString& value) { logic_->State(id).text = Bytes(value); });
+        // Showing a path whose name is not UTF-8 changes its bytes; only typing changes the
+        // field's.
+        connect(edit, &QLineEdit::textChanged, this, [this, id](const QString& value) {
+          if (!showing_states_) logic_->State(id).text = Bytes(value);
+        });
         widget = edit;
         break;
       }
@@ -146,6 +236,7 @@ void ExtractWindow::BuildControls() {
 }
 
 void ExtractWindow::ShowStates() {
+  const QScopedValueRollback showing(showing_states_, true);
   for (const auto& [id, widget] : widgets_) {
     const ControlState& state = logic_->State(id);
     widget->setEnabled(state.enabled);
@@ -164,6 +255,8 @@ void ExtractWindow::ShowStates() {
 
 void ExtractWindow::ShowAbout() { AboutBox(this).exec(); }
 
+void ExtractWindow::PopUpMenu() { menu_.popup(mapToGlobal(QPoint(0, 0))); }
+
 void ExtractWindow::contextMenuEvent(QContextMenuEvent* event) { menu_.exec(event->globalPos()); }
 
 void ExtractWindow::SetCaption(std::string_view caption) {
@@ -179,17 +272,23 @@ void ExtractWindow::ShowMessage(std::string_view text, std::string_view caption,
   QWidget* owner = progress_ != nullptr ? static_cast<QWidget*>(progress_) : this;
   QMessageBox box(icon == MessageIcon::kError ? QMessageBox::Critical : QMessageBox::Warning,
                   Text(caption), Text(text), QMessageBox::Ok, owner);
+  // A box waits for the user, so the arrow, not the busy cursor, is over it.
+  const bool busy = busy_ != nullptr;
+  if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
   box.exec();
+  if (busy) QApplication::restoreOverrideCursor();
 }
 
 void ExtractWindow::OpenProgressWindow(std::string_view title) {
   CloseProgressWindow();
+  busy_ = std::make_unique<Busy>(*this);
   progress_ = new ProgressWindow(this, title);
 }
 
 void ExtractWindow::CloseProgressWindow() {
   delete progress_;
   progress_ = nullptr;
+  busy_.reset();
 }
 
 std::optional<std::string> ExtractWindow::PickFile(const PickerRequest& request) {
@@ -198,9 +297,15 @@ std::optional<std::string> ExtractWindow::PickFile(const PickerRequest& request)
   picker.setFileMode(QFileDialog::ExistingFile);
   picker.setNameFilters(Text(request.filter).split(QStringLiteral(";;")));
   picker.setDefaultSuffix(Text(request.default_suffix));
+  // Qt names files in UTF-8 only; a folder named otherwise is shown through an alias.
+  const std::string folder(request.folder);
+  std::optional<FolderAlias> alias;
+  if (Bytes(Text(folder)) != folder) alias.emplace(folder);
+  if (!folder.empty()) picker.setDirectory(Text(alias ? alias->name() : folder));
   picker.selectFile(Text(request.initial_name));
   if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty()) return std::nullopt;
-  return Bytes(picker.selectedFiles().first());
+  const std::string picked = Bytes(picker.selectedFiles().first());
+  return alias ? alias->Resolve(picked) : picked;
 }
 
 void ExtractWindow::FocusControl(ControlId id) {

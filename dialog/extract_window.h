@@ -1,7 +1,9 @@
 // The main dialog's window: one widget per row of the control table, placed in dialog units and
 // bound to ExtractDialog, which holds what the controls hold and does what their commands do.
 // Enter presses "Extract ...", Escape and the close box end the dialog, and the about box is on
-// the dialog's context menu (right-click its background, or Alt+Space).
+// the dialog's context menu (right-click its background, the Menu key, or Alt+Space). While an
+// extraction runs the dialog takes no input and shows the busy cursor; the progress window, and
+// the message boxes on top of it, show the run.
 #pragma once
 
 #include <QDialog>
@@ -38,6 +40,7 @@ class ExtractWindow : public QDialog, private WindowSystem {
   // Shows what the logic holds: texts, check marks, the month and which controls are enabled.
   void ShowStates();
   void ShowAbout();
+  void PopUpMenu();
 
   // WindowSystem
   void SetCaption(std::string_view caption) override;
@@ -53,6 +56,10 @@ class ExtractWindow : public QDialog, private WindowSystem {
   std::unique_ptr<ExtractDialog> logic_;
   std::map<ControlId, QWidget*> widgets_;
   ProgressWindow* progress_ = nullptr;
+  bool showing_states_ = false;
+  // Holds the dialog's input while an extraction runs.
+  class Busy;
+  std::unique_ptr<Busy> busy_;
   QMenu menu_;
 };
 

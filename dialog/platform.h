@@ -24,4 +24,28 @@ class SystemDialogFiles : public DialogFiles {
 // Makes the folder that holds `path` the current directory; false when that fails.
 bool EnterFolderOf(const std::string& path);
 
+// Where the file picker starts for a field holding `path`: the folder of that file when it is
+// one, else the current folder; absolute. Empty when neither can be told.
+std::string PickerFolder(const std::string& path);
+
+// A second name of `folder` made only of ASCII, for a picker that cannot name the folder's own
+// bytes; it names the folder while the alias lives. Where no such name can be made, it is the
+// folder's own name.
+class FolderAlias {
+ public:
+  explicit FolderAlias(const std::string& folder);
+  ~FolderAlias();
+  FolderAlias(const FolderAlias&) = delete;
+  FolderAlias& operator=(const FolderAlias&) = delete;
+
+  const std::string& name() const { return name_; }
+  // `path` as a path through the folder's own name when it goes through the alias.
+  std::string Resolve(const std::string& path) const;
+
+ private:
+  std::string folder_;
+  std::string name_;
+  int handle_ = -1;
+};
+
 }  // namespace zs::dialog

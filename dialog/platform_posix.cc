@@ -93,4 +93,39 @@ bool EnterFolderOf(const std::string& path) {
   return !error;
 }
 
+std::string PickerFolder(const std::string& path) {
+  struct stat info;
+  std::error_code error;
+  if (!path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    const std::filesystem::path file = std::filesystem::absolute(path, error).lexically_normal();
+    if (!error) return file.parent_path().string();
+  }
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  return error ? std::string() : here.string();
+}
+
+// The process's descriptor of the folder, seen through /proc, names it whatever its bytes.
+FolderAlias::FolderAlias(const std::string& folder) : folder_(folder), name_(folder) {
+  handle_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle_ < 0) return;
+  std::string alias = "/proc/self/fd/" + std::to_string(handle_);
+  struct stat through_alias;
+  struct stat direct;
+  if (stat(alias.c_str(), &through_alias) == 0 && fstat(handle_, &direct) == 0 &&
+      through_alias.st_dev == direct.st_dev && through_alias.st_ino == direct.st_ino) {
+    name_ = std::move(alias);
+  }
+}
+
+FolderAlias::~FolderAlias() {
+  if (handle_ >= 0) close(handle_);
+}
+
+std::string FolderAlias::Resolve(const std::string& path) const {
+  if (name_ == folder_ || !path.starts_with(name_)) return path;
+  const std::string rest = path.substr(name_.size());
+  if (!rest.empty() && rest.front() != '/') return path;
+  return folder_ + rest;
+}
+
 }  // namespace zs::dialog

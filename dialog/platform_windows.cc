@@ -98,4 +98,32 @@ bool EnterFolderOf(const std::string& path) {
   return SetCurrentDirectoryA(folder.c_str()) != 0;
 }
 
+std::string PickerFolder(const std::string& path) {
+  const DWORD attributes =
+      path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path.c_str());
+  std::string full(MAX_PATH, '\0');
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    char* name = nullptr;
+    const DWORD length =
+        GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), &name);
+    if (length > 0 && length < full.size() && name != nullptr) {
+      full.resize(static_cast<size_t>(name - full.data()));
+      // "C:\zone\" is "C:\zone"; "C:\" stays a folder itself.
+      if (full.size() > 3 && (full.back() == '\\' || full.back() == '/')) full.pop_back();
+      return full;
+    }
+  }
+  const DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(full.size()), full.data());
+  if (length == 0 || length >= full.size()) return std::string();
+  full.resize(length);
+  return full;
+}
+
+// Only the Qt front end, which Windows does not build, needs a second name.
+FolderAlias::FolderAlias(const std::string& folder) : folder_(folder), name_(folder) {}
+
+FolderAlias::~FolderAlias() = default;
+
+std::string FolderAlias::Resolve(const std::string& path) const { return path; }
+
 }  // namespace zs::dialog

@@ -18,6 +18,7 @@ struct PickerRequest {
   std::string_view filter;          // Qt's form: "Name (*.x);;Other (*)"
   std::string_view default_suffix;  // added to a name typed without one
   std::string_view initial_name;
+  std::string_view folder;          // where it starts: absolute, in the system's bytes
 };
 
 class WindowSystem : public DialogHost {

@@ -196,6 +196,8 @@ void ExtractWindow::ShowMessage(std::string_view text, std::string_view caption,
   const HWND owner = progress_ != nullptr ? progress_->window() : dialog_;
   MessageBoxA(owner, std::string(text).c_str(), std::string(caption).c_str(),
               MB_OK | (icon == MessageIcon::kError ? MB_ICONERROR : MB_ICONEXCLAMATION));
+  // The box's own loop set the arrow over it; the run goes on.
+  if (progress_ != nullptr) SetCursor(LoadCursorA(nullptr, IDC_WAIT));
 }
 
 void ExtractWindow::OpenProgressWindow(std::string_view title) {
@@ -203,18 +205,31 @@ void ExtractWindow::OpenProgressWindow(std::string_view title) {
   // The dialog takes no input until the run ends; its boxes belong to the progress window.
   EnableWindow(dialog_, FALSE);
   progress_ = std::make_unique<ProgressWindow>(instance_, dialog_, title);
+  // The run handles no mouse input, so no WM_SETCURSOR sets another cursor until it ends.
+  const HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  if (cursor_before_run_ == nullptr) cursor_before_run_ = previous;
 }
 
 void ExtractWindow::CloseProgressWindow() {
+  // Keys and clicks that came during the run wait in the queue; once the dialog is enabled they
+  // would act on it. They are dropped first.
+  MSG message;
+  while (PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+  }
+  while (PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+  }
   // Enabled first, so that the dialog is active again when the progress window goes.
   EnableWindow(dialog_, TRUE);
   progress_.reset();
+  SetCursor(cursor_before_run_ != nullptr ? cursor_before_run_ : LoadCursorA(nullptr, IDC_ARROW));
+  cursor_before_run_ = nullptr;
 }
 
 std::optional<std::string> ExtractWindow::PickFile(const PickerRequest& request) {
   const std::string filter = Win32PickerFilter(request.filter);
   const std::string title(request.title);
   const std::string suffix(request.default_suffix);
+  const std::string folder(request.folder);
   std::vector<char> path(32768, '\0');
   request.initial_name.copy(path.data(), path.size() - 1);
   OPENFILENAMEA picker{};
@@ -224,6 +239,7 @@ std::optional<std::string> ExtractWindow::PickFile(const PickerRequest& request)
   picker.nFilterIndex = 1;
   picker.lpstrFile = path.data();
   picker.nMaxFile = static_cast<DWORD>(path.size());
+  picker.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   picker.lpstrTitle = title.c_str();
   picker.lpstrDefExt = suffix.empty() ? nullptr : suffix.c_str();
   picker.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;

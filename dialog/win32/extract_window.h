@@ -1,8 +1,9 @@
 // The main dialog's window on Win32: the dialog template of the resources, bound to
 // ExtractDialog, which holds what the controls hold and does what their commands do. Enter
 // presses "Extract ...", Escape, the close box and "Done" end the dialog, and the system menu
-// (Alt+Space) holds "About". While an extraction runs the dialog takes no input; the progress
-// window, and the message boxes on top of it, show the run.
+// (Alt+Space) holds "About". While an extraction runs the dialog takes no input, what was typed or
+// clicked meanwhile is dropped at its end, and the busy cursor shows; the progress window, and the
+// message boxes on top of it, show the run.
 #pragma once
 
 #include <windows.h>
@@ -52,6 +53,7 @@ class ExtractWindow : private WindowSystem {
   SystemDialogFiles files_;
   std::unique_ptr<ExtractDialog> logic_;
   std::unique_ptr<ProgressWindow> progress_;
+  HCURSOR cursor_before_run_ = nullptr;
 };
 
 }  // namespace zs::dialog

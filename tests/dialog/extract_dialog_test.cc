@@ -334,6 +334,8 @@ TEST_F(ExtractDialogPickerTest, CancelChangesNothing) {
     EXPECT_EQ(bench.window.picks[0].filter, "DAT files (*.dat);;All files (*)");
     EXPECT_EQ(bench.window.picks[0].default_suffix, "dat");
     EXPECT_EQ(bench.window.picks[0].initial_name, "*.dat");
+    EXPECT_TRUE(std::filesystem::equivalent(bench.window.picks[0].folder, dir.path()))
+        << "no " << text << " here: the picker starts in the current folder";
     EXPECT_EQ(bench.dialog.State(p.field).text, text);
     EXPECT_EQ(p.setting(bench.dialog.state()), setting);
     EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir.path()));
@@ -347,10 +349,15 @@ TEST_F(ExtractDialogPickerTest, ConfirmedPickFillsFieldAndSettingAndEntersTheFil
     std::filesystem::create_directory(folder);
     Bench bench;
     bench.window.pick_answer = folder + "/picked.dat";
+    testing::WriteFile(folder + "/current.dat", "");
+    bench.dialog.State(p.field).text = folder + "/current.dat";
 
     bench.dialog.PickDatabaseFile(p.button);
 
     EXPECT_EQ(bench.window.host.calls, std::vector<std::string>{"pick " + std::string(p.title)});
+    ASSERT_EQ(bench.window.picks.size(), 1u);
+    EXPECT_TRUE(std::filesystem::equivalent(bench.window.picks[0].folder, folder))
+        << "the picker starts where the field's file is";
     EXPECT_EQ(bench.dialog.State(p.field).text, folder + "/picked.dat");
     EXPECT_EQ(p.setting(bench.dialog.state()), folder + "/picked.dat");
     EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), folder));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -154,6 +155,65 @@ TEST(EnterFolderOfTest, EntersTheFolderOfAPathAndStaysForABareName) {
   EXPECT_EQ(std::filesystem::current_path(), start);
   EXPECT_TRUE(EnterFolderOf(dir / "zone/score.dat"));
   EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir / "zone"));
+}
+
+TEST(PickerFolderTest, IsTheFolderOfTheFieldsFileElseTheCurrentFolder) {
+  TempDir dir;
+  const std::string zone = dir / "zone";
+  const std::string other = dir / "other";
+  std::filesystem::create_directory(zone);
+  std::filesystem::create_directory(other);
+  WriteFile(zone + "/user.dat", "");
+  WriteFile(other + "/score.dat", "");
+  testing::ScopedCurrentDirectory here{zone};
+  const struct {
+    std::string path;
+    std::string folder;
+  } cases[] = {
+      {"user.dat", zone},
+      {"./user.dat", zone},
+      {other + "/score.dat", other},
+      {"../other/score.dat", other},
+      {"missing.dat", zone},
+      {other + "/missing.dat", zone},
+      {other, zone},  // a folder is no file
+      {"", zone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string folder = PickerFolder(c.path);
+    EXPECT_TRUE(std::filesystem::path(folder).is_absolute()) << folder;
+    EXPECT_TRUE(std::filesystem::equivalent(folder, c.folder)) << folder;
+    EXPECT_EQ(std::filesystem::path(folder).filename(), std::filesystem::path(c.folder).filename())
+        << "no \".\" or \"..\" left: " << folder;
+  }
+}
+
+TEST(FolderAliasTest, NamesAFolderOfAnyBytesInAsciiAndLeadsBackToIt) {
+  ZS_SKIP_UNLESS_POSIX("folder names of any bytes");
+  TempDir dir;
+  const std::string folder = dir / "caf\xe9";
+  std::filesystem::create_directory(folder);
+  WriteFile(folder + "/user.dat", "x");
+  FolderAlias alias(folder);
+  const std::string& name = alias.name();
+  EXPECT_NE(name, folder);
+  EXPECT_TRUE(std::all_of(name.begin(), name.end(),
+                          [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      << name;
+  EXPECT_TRUE(std::filesystem::equivalent(name, folder));
+  EXPECT_EQ(testing::ReadFile(name + "/user.dat"), "x");
+
+  const struct {
+    std::string picked;
+    std::string resolved;
+  } cases[] = {
+      {name + "/user.dat", folder + "/user.dat"},
+      {name + "/sub/squad.dat", folder + "/sub/squad.dat"},
+      {name + "0/user.dat", name + "0/user.dat"},  // another descriptor's alias
+      {dir / "user.dat", dir / "user.dat"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(alias.Resolve(c.picked), c.resolved) << c.picked;
 }
 
 }  // namespace

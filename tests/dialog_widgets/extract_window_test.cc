@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDate>
+#include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -75,6 +78,11 @@ class PopupWatcher : public QObject {
 
   std::vector<Popup> popups;
   QStringList captions;
+  // Called with each caption of the progress window as it changes, while the extraction runs.
+  std::function<void(const QString&)> on_caption;
+  // Answers a modal dialog other than a message box from its own event loop, instead of closing
+  // it.
+  std::function<void(QDialog*)> answer;
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
@@ -82,7 +90,10 @@ class PopupWatcher : public QObject {
     auto* window = static_cast<QWidget*>(object);
     if (!window->isWindow()) return false;
     if (auto* progress = dynamic_cast<ProgressWindow*>(window)) {
-      if (event->type() == QEvent::WindowTitleChange) captions << progress->windowTitle();
+      if (event->type() == QEvent::WindowTitleChange) {
+        captions << progress->windowTitle();
+        if (on_caption) on_caption(progress->windowTitle());
+      }
       return false;
     }
     if (event->type() != QEvent::Show) return false;
@@ -91,7 +102,10 @@ class PopupWatcher : public QObject {
     const size_t index = popups.size() - 1;
     QTimer::singleShot(0, window, [this, window, index] {
       popups[index].modal_on_top = QApplication::activeModalWidget() == window;
-      if (auto* dialog = qobject_cast<QDialog*>(window)) {
+      auto* dialog = qobject_cast<QDialog*>(window);
+      if (dialog != nullptr && answer && qobject_cast<QMessageBox*>(window) == nullptr) {
+        answer(dialog);
+      } else if (dialog != nullptr) {
         dialog->reject();
       } else {
         window->close();
@@ -348,11 +362,13 @@ TEST_F(ExtractWindowTest, EnterRunsAnExtractionWithTheTypedScoreId) {
   const std::string score_id = std::to_string(zone.score_ids.back());
 
   QLineEdit* field = Edit(kScoreId);
+  field->setFocus(Qt::TabFocusReason);
   Type(field, score_id.c_str());
   QTest::keyClick(field, Qt::Key_Return);
 
   EXPECT_TRUE(watcher.popups.empty()) << Kinds(watcher.popups);
   EXPECT_EQ(window.progress_window(), nullptr);
+  EXPECT_EQ(window.focusWidget(), field) << "the focus is back where the run left it";
   ASSERT_GE(watcher.captions.size(), 3);
   EXPECT_EQ(watcher.captions[0], "Rankmere: Working ...");
   EXPECT_EQ(watcher.captions[1], "Rankmere: Loading Squads ...");
@@ -442,6 +458,13 @@ TEST_F(ExtractWindowTest, ContextMenuOpensTheAboutBox) {
        }},
       {"Alt+Space",
        [this] { QTest::keyClick(window.Widget(kScoreId), Qt::Key_Space, Qt::AltModifier); }},
+      {"Menu key in a text field",
+       [this] { QTest::keyClick(window.Widget(kScoreId), Qt::Key_Menu); }},
+      {"Menu key on a check box",
+       [this] {
+         window.Widget(kUserWins)->setFocus(Qt::TabFocusReason);
+         QTest::keyClick(window.Widget(kUserWins), Qt::Key_Menu);
+       }},
   };
   for (const auto& route : routes) {
     SCOPED_TRACE(route.name);
@@ -467,6 +490,168 @@ TEST_F(ExtractWindowTest, ContextMenuOpensTheAboutBox) {
       << about.labels.join(", ").toStdString();
   EXPECT_TRUE(about.picture);
   EXPECT_TRUE(about.modal_on_top);
+}
+
+
+// What input posted to the dialog did: runs started, the state of a check box, whether the
+// dialog is still open, and the windows that opened over it.
+struct Effect {
+  int runs = 0;
+  bool box_checked = false;
+  bool visible = false;
+  size_t popups = 0;
+  bool operator==(const Effect&) const = default;
+};
+
+void PrintTo(const Effect& e, std::ostream* out) {
+  *out << "runs " << e.runs << ", box " << e.box_checked << ", visible " << e.visible
+       << ", popups " << e.popups;
+}
+
+void PostClick(QWidget* widget, Qt::MouseButton button) {
+  const QPointF at = QRectF(widget->rect()).center();
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QCoreApplication::postEvent(
+        widget, new QMouseEvent(type, at, widget->mapToGlobal(at), button,
+                                type == QEvent::MouseButtonPress ? button : Qt::NoButton,
+                                Qt::NoModifier));
+  }
+}
+
+TEST_F(ExtractWindowTest, InputDuringAnExtractionIsDroppedWhileTheDialogIsBusy) {
+  SampleZoneOptions options;
+  options.pilots = 20;
+  options.squads = 3;
+  options.scores = 40;
+  options.score_ids = 1;
+  const SampleZone zone = MakeSampleZone(options);
+  WriteFile(dir / "user.dat", zone.users);
+  WriteFile(dir / "squad.dat", zone.squads);
+  WriteFile(dir / "score.dat", zone.scores);
+  const std::string score_id = std::to_string(zone.score_ids.front());
+
+  // Each acts when posted to an idle dialog, so that dropping it during a run is seen.
+  const struct {
+    const char* name;
+    std::function<void(ExtractWindow&)> post;
+  } inputs[] = {
+      {"click on a check box",
+       [](ExtractWindow& w) { PostClick(w.Widget(kUserTotalPoints), Qt::LeftButton); }},
+      {"click on Extract", [](ExtractWindow& w) { PostClick(w.Widget(kExtract), Qt::LeftButton); }},
+      {"Escape",
+       [](ExtractWindow& w) {
+         QCoreApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape,
+                                                       Qt::NoModifier));
+       }},
+      {"right-click on the background",
+       [](ExtractWindow& w) {
+         const QPoint background(2, 2);
+         QCoreApplication::postEvent(
+             &w, new QContextMenuEvent(QContextMenuEvent::Mouse, background,
+                                       w.mapToGlobal(background)));
+       }},
+  };
+  const Effect idle{0, true, true, 0};
+  for (const auto& input : inputs) {
+    for (const bool during_run : {false, true}) {
+      SCOPED_TRACE(std::string(input.name) + (during_run ? " during a run" : " when idle"));
+      ExtractWindow dialog;
+      Show(dialog);
+      Type(Get<QLineEdit>(dialog, kScoreId), score_id.c_str());
+      std::vector<std::pair<QWidget*, bool>> enabled;
+      for (const Control& row : Controls()) {
+        if (row.id == kNoId) continue;
+        enabled.emplace_back(dialog.Widget(row.id), dialog.Widget(row.id)->isEnabled());
+      }
+      watcher.popups.clear();
+      watcher.captions.clear();
+
+      bool posted = false;
+      if (during_run) {
+        watcher.on_caption = [&](const QString& caption) {
+          if (posted || caption != "Rankmere: Loading Squads ...") return;
+          posted = true;
+          input.post(dialog);
+          for (const auto& [widget, on] : enabled) EXPECT_FALSE(widget->isEnabled());
+          const QCursor* cursor = QApplication::overrideCursor();
+          EXPECT_TRUE(cursor != nullptr && cursor->shape() == Qt::WaitCursor);
+          EXPECT_TRUE(dialog.progress_window() != nullptr && dialog.progress_window()->isEnabled());
+        };
+        QTest::mouseClick(dialog.Widget(kExtract), Qt::LeftButton);
+        watcher.on_caption = nullptr;
+        EXPECT_TRUE(posted);
+      } else {
+        input.post(dialog);
+      }
+      QCoreApplication::processEvents();
+
+      const Effect effect{
+          static_cast<int>(watcher.captions.count("Rankmere: Working ...")) - (during_run ? 1 : 0),
+          Get<QCheckBox>(dialog, kUserTotalPoints)->isChecked(), dialog.isVisible(),
+          watcher.popups.size()};
+      if (during_run) {
+        EXPECT_EQ(effect, idle) << Kinds(watcher.popups);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        for (const auto& [widget, on] : enabled) EXPECT_EQ(widget->isEnabled(), on);
+      } else {
+        EXPECT_NE(effect, idle);
+      }
+    }
+  }
+}
+
+TEST_F(ExtractWindowTest, PickerStartsInTheFieldsFolderAndStoresNothing) {
+  const std::string config_home = std::getenv("XDG_CONFIG_HOME");
+  const std::string utf8 = dir / "zone \xc3\xa9t\xc3\xa9";
+  const std::string latin1 = dir / "caf\xe9";
+  const std::string elsewhere = dir / "elsewhere";
+  for (const std::string& folder : {utf8, latin1, elsewhere}) {
+    std::filesystem::create_directory(folder);
+    WriteFile(folder + "/user.dat", "");
+  }
+  const struct {
+    const char* name;
+    std::string current_folder;
+    std::string field;
+    std::string start;  // where the picker opens and the picked file is
+  } cases[] = {
+      {"the field's file, relative", utf8, "user.dat", utf8},
+      {"the field's file in a folder not named in UTF-8", latin1, "user.dat", latin1},
+      {"the field's file in another folder", elsewhere, latin1 + "/user.dat", latin1},
+      {"no such file: the current folder", latin1, "missing.dat", latin1},
+      {"a folder, not a file: the current folder", elsewhere, utf8, elsewhere},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedCurrentDirectory here(c.current_folder);
+    ExtractWindow dialog;
+    Show(dialog);
+    dialog.logic().State(kUserDatabase).text = c.field;
+    watcher.popups.clear();
+    bool answered = false;
+    watcher.answer = [&](QDialog* shown) {
+      auto* picker = qobject_cast<QFileDialog*>(shown);
+      if (picker == nullptr) {
+        ADD_FAILURE() << "not the picker: " << shown->windowTitle().toStdString();
+        shown->reject();
+        return;
+      }
+      answered = true;
+      const std::string opened =
+          QFile::encodeName(picker->directory().absolutePath()).toStdString();
+      EXPECT_TRUE(std::filesystem::equivalent(opened, c.start)) << opened;
+      picker->selectFile(QStringLiteral("user.dat"));
+      shown->accept();  // QFileDialog::accept, which checks the file is there
+    };
+    QTest::mouseClick(dialog.Widget(kPickUserDatabase), Qt::LeftButton);
+    watcher.answer = nullptr;
+
+    EXPECT_TRUE(answered) << Kinds(watcher.popups);
+    EXPECT_EQ(dialog.logic().State(kUserDatabase).text, c.start + "/user.dat");
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), c.start));
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(config_home))
+    ADD_FAILURE() << "stored: " << entry.path();
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ void RecordingWindowSystem::CloseProgressWindow() {
 std::optional<std::string> RecordingWindowSystem::PickFile(const dialog::PickerRequest& request) {
   picks.push_back(RecordedPick{std::string(request.title), std::string(request.filter),
                                std::string(request.default_suffix),
-                               std::string(request.initial_name)});
+                               std::string(request.initial_name), std::string(request.folder)});
   host.calls.push_back("pick " + std::string(request.title));
   return pick_answer;
 }

@@ -17,6 +17,7 @@ struct RecordedPick {
   std::string filter;
   std::string default_suffix;
   std::string initial_name;
+  std::string folder;
 };
 
 // Calls go into `host`, one a line, in the order they came: its own "caption", "bar" and
