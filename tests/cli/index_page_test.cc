@@ -20,6 +20,7 @@ namespace zs {
 namespace {
 
 using testing::FileExists;
+using testing::PercentDecoded;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -66,20 +67,6 @@ std::vector<std::string> Hrefs(const std::string& page) {
     hrefs.push_back(page.substr(start, page.find('"', start) - start));
   }
   return hrefs;
-}
-
-// The bytes of the path a link names, as a web server reads it.
-std::string PercentDecoded(const std::string& href) {
-  std::string out;
-  for (size_t i = 0; i < href.size(); ++i) {
-    if (href[i] == '%' && i + 2 < href.size()) {
-      out += static_cast<char>(std::stoi(href.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += href[i];
-    }
-  }
-  return out;
 }
 
 // Every file below `root` that the run wrote besides the index, as relative paths with "/".

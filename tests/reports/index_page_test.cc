@@ -19,26 +19,13 @@
 namespace zs {
 namespace {
 
+using testing::PercentDecoded;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WithCrLf;
 
 constexpr int64_t kNow = 994498241;  // Sat Jul 07 09:30:41 2001 UTC
 const std::string kSep(1, kPathSeparator);
-
-// The bytes a link names: %XX as its byte.
-std::string PercentDecoded(const std::string& href) {
-  std::string out;
-  for (size_t i = 0; i < href.size(); ++i) {
-    if (href[i] == '%' && i + 2 < href.size()) {
-      out += static_cast<char>(std::stoi(href.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += href[i];
-    }
-  }
-  return out;
-}
 
 TEST(PercentEncodePathTest, KeepsUnreservedBytesAndSlashesOnly) {
   const struct {

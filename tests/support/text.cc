@@ -42,4 +42,17 @@ std::string WithoutBuildDate(const std::string& text) {
   return out;
 }
 
+std::string PercentDecoded(const std::string& href) {
+  std::string out;
+  for (size_t i = 0; i < href.size(); ++i) {
+    if (href[i] == '%' && i + 2 < href.size()) {
+      out += static_cast<char>(std::stoi(href.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += href[i];
+    }
+  }
+  return out;
+}
+
 }  // namespace zs::testing

@@ -13,4 +13,7 @@ std::string WithCrLf(const std::string& text);
 // depend on when the program was built.
 std::string WithoutBuildDate(const std::string& text);
 
+// The bytes a link's path names, as a web server reads it: each %XX as its byte.
+std::string PercentDecoded(const std::string& href);
+
 }  // namespace zs::testing
