@@ -12,6 +12,7 @@
 #include "core/db/records.h"
 #include "tests/support/program.h"
 #include "tests/support/tallyhawk_texts.h"
+#include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text.h"
 #include "tools/zonegen/zone_writer.h"
@@ -95,6 +96,8 @@ TEST(IndexPageRunTest, LinksEveryReportOfTheRunWhereverDirectoryAndUseSubDirPutT
     std::vector<std::string> some_hrefs;
     std::string headings;
     std::string title = "Zone statistics";  // as the page shows it
+    // Windows takes the program's paths as UTF-8: other bytes name no folder there.
+    bool posix_only = false;
   } cases[] = {
       {"reports beside the index", "Index=1\n", "3:My Zone\n", "",
        {"PilotStats3.html", "SquadStats7.html", "Usage.html"},
@@ -112,12 +115,15 @@ TEST(IndexPageRunTest, LinksEveryReportOfTheRunWhereverDirectoryAndUseSubDirPutT
        "<h2>My Zone</h2>|<h2>Score ID 7</h2>", "&lt;Zone&gt; \xC3\xA9"},
       {"an 8-bit folder name read in NameCharset",
        "Index=1\nUseSubDir=1\nDirectory=out" + sep + "\nNameCharset=iso-8859-5\n",
-       "3:Z\xB0ne?#1\n7:\xD0\xA1\xD0\xB5\xD0\xBC\xD1\x8C\n", "out",
-       {"Z%B0ne%3F%231/PilotStats.html", "%D0%A1%D0%B5%D0%BC%D1%8C/PilotStats.html"},
-       "<h2>Z\xD0\x90ne?#1</h2>|<h2>\xD0\xA1\xD0\xB5\xD0\xBC\xD1\x8C</h2>"},
+       // Bytes a URL must encode, in a name every system can give a folder ('?' Windows can't).
+       "3:Z\xB0ne #1%\n7:\xD0\xA1\xD0\xB5\xD0\xBC\xD1\x8C\n", "out",
+       {"Z%B0ne%20%231%25/PilotStats.html", "%D0%A1%D0%B5%D0%BC%D1%8C/PilotStats.html"},
+       "<h2>Z\xD0\x90ne #1%</h2>|<h2>\xD0\xA1\xD0\xB5\xD0\xBC\xD1\x8C</h2>",
+       "Zone statistics", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.posix_only && !testing::OnPosixSystem()) continue;
     TempDir dir;
     WriteZone(dir, c.output);
     WriteFile(dir / "zoneinfo.txt", c.map);

@@ -138,7 +138,9 @@ TEST(OperatorNotesTest, OperatorMistakesGetANote) {
     std::string settings;
     std::string zone_map;  // empty: the template is written
     std::vector<std::string> args;
-    std::string notes;        // all of standard error; {folder} is the run's folder
+    // All of standard error; {folder} is the run's folder. Notes ending in ": " end there with
+    // the system's reason, whose words differ from system to system.
+    std::string notes;
     std::string subfolder = "";  // with UseSubDir: score ID 3's folder, which the run makes
     int status = 0;
     std::string made = "";    // a folder made before the run
@@ -214,8 +216,7 @@ TEST(OperatorNotesTest, OperatorMistakesGetANote) {
        "[Output]\nDirectory=missing\nUseSubDir=1\n", "", {},
        "tallyhawk: tallyhawk.ini: the output folder 'missing" + sep +
            "' (Directory) does not exist in {folder}; no report can be written to it\n"
-           "tallyhawk: missing" + sep + "3" + sep +
-           ": cannot make the folder of score ID 3: No such file or directory\n",
+           "tallyhawk: missing" + sep + "3" + sep + ": cannot make the folder of score ID 3: ",
        "", 1},
       {"an absolute output folder that is missing",
        "[Output]\nDirectory={folder}" + sep + "gone\n", "", {},
@@ -227,8 +228,7 @@ TEST(OperatorNotesTest, OperatorMistakesGetANote) {
       {"a control byte in a folder name", "[Output]\nDirectory=out\x1B[2J\n", "", {},
        "tallyhawk: tallyhawk.ini: the output folder 'out\\x1B[2J" + sep +
            "' (Directory) does not exist in {folder}; no report can be written to it\n"
-           "tallyhawk: out\\x1B[2J" + sep +
-           "PilotStats3.html: cannot create the grouped page: No such file or directory\n",
+           "tallyhawk: out\\x1B[2J" + sep + "PilotStats3.html: cannot create the grouped page: ",
        "", 1},
       {"the home folder in a path", "[Output]\nDirectory=~" + sep + "stats\n", "", {},
        "tallyhawk: tallyhawk.ini:2: Directory=~" + sep + "stats is taken as it stands: '~' is "
@@ -251,7 +251,15 @@ TEST(OperatorNotesTest, OperatorMistakesGetANote) {
     }
     const testing::ProgramResult run = Tallyhawk(dir, c.args);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.errors, InRunFolder(c.notes, dir));
+    const std::string notes = InRunFolder(c.notes, dir);
+    if (notes.ends_with(": ")) {
+      EXPECT_EQ(run.errors.substr(0, notes.size()), notes);
+      EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'),
+                std::count(notes.begin(), notes.end(), '\n') + 1)
+          << run.errors;
+    } else {
+      EXPECT_EQ(run.errors, notes);
+    }
     ExpectTrailUntouched(dir, run);
     if (!c.subfolder.empty()) {
       EXPECT_TRUE(FileExists(dir / (c.subfolder + kPathSeparator + "PilotStats.html")));
