@@ -96,7 +96,8 @@ TEST(IndexPageRunTest, LinksEveryReportOfTheRunWhereverDirectoryAndUseSubDirPutT
     std::vector<std::string> some_hrefs;
     std::string headings;
     std::string title = "Zone statistics";  // as the page shows it
-    // Windows takes the program's paths as UTF-8: other bytes name no folder there.
+    // Windows reads the program's paths in its ANSI code page, UTF-8 under the Wine that runs
+    // these tests: bytes that are not UTF-8 name no folder there.
     bool posix_only = false;
   } cases[] = {
       {"reports beside the index", "Index=1\n", "3:My Zone\n", "",
