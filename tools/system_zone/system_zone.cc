@@ -41,8 +41,9 @@ int wmain() {
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                       &process)) {
-    std::fwprintf(stderr, L"system-zone: cannot start %ls (error %lu)\n", command,
-                  GetLastError());
+    // The error number first: callers that keep only the head of the line keep it.
+    std::fwprintf(stderr, L"system-zone: cannot start (error %lu) %ls\n", GetLastError(),
+                  command);
     return 127;
   }
   WaitForSingleObject(process.hProcess, INFINITE);
