@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "core/base/platform.h"
-#include "core/passes/console_state.h"
 #include "core/reports/group_page.h"
 #include "core/reports/text_list.h"
 #include "core/reports/usage_report.h"
 #include "tests/support/fakes.h"
+#include "tests/support/report_run.h"
 #include "tests/support/scoped_state.h"
 #include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
@@ -21,6 +21,7 @@ namespace {
 
 using testing::PercentDecoded;
 using testing::ReadFile;
+using testing::ReportRun;
 using testing::TempDir;
 using testing::WithCrLf;
 
@@ -98,7 +99,7 @@ class IndexPageTest : public ::testing::Test {
   testing::ScopedTimeZone zone{"UTC"};
   NotingReporter reporter;
   testing::FixedClock clock{kNow};
-  ConsoleState state{reporter, clock};
+  ReportRun state{reporter, clock};
 };
 
 TEST_F(IndexPageTest, LinksEachScoreIdsReportsUnderItsNameAndTheRunsReportsLast) {

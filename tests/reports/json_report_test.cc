@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/base/charset.h"
-#include "core/passes/console_state.h"
 #include "tests/support/fakes.h"
+#include "tests/support/report_run.h"
 #include "tests/support/scoped_state.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text.h"
@@ -20,6 +20,7 @@ namespace zs {
 namespace {
 
 using testing::ReadFile;
+using testing::ReportRun;
 using testing::TempDir;
 using testing::WithCrLf;
 
@@ -114,7 +115,7 @@ class JsonReportTest : public ::testing::Test {
   testing::ScopedTimeZone zone{"UTC"};
   testing::RecordingReporter reporter;
   testing::FixedClock clock{kRunTime};
-  ConsoleState state{reporter, clock};
+  ReportRun state{reporter, clock};
 };
 
 TEST_F(JsonReportTest, WritesTheListsInRankOrderWithTheirFigures) {

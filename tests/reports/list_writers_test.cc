@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/passes/console_state.h"
 #include "core/reports/report_frame.h"
 #include "tests/support/fakes.h"
+#include "tests/support/report_run.h"
 #include "tests/support/scoped_state.h"
 #include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
@@ -22,6 +22,7 @@ namespace {
 using K = StatKind;
 using testing::FileExists;
 using testing::ReadFile;
+using testing::ReportRun;
 using testing::TempDir;
 using testing::WithCrLf;
 
@@ -73,7 +74,7 @@ class ListWritersTest : public ::testing::Test {
   testing::RecordingReporter reporter;
   testing::RecordingHost host;
   testing::FixedClock clock{kNow};
-  ConsoleState state{reporter, clock};
+  ReportRun state{reporter, clock};
   TopList list;  // the dialog program's list
   dialog::ListReport report{host, clock, 7, 10};
 };
@@ -367,13 +368,13 @@ TEST_F(ListWritersTest, ConsoleWriteFailureAfterOpeningEndsTheRunNamingThePath) 
   Fill(state.top_list, {{"Ann", "", "1", 1}});
   struct Writer {
     const char* file;
-    void (*write)(ConsoleState&);
+    void (*write)(ReportRun&);
   };
   const Writer writers[] = {
-      {"Wins7.txt", [](ConsoleState& s) { console::WriteTextList(s.Report(), s.top_list, K::PilotWins); }},
-      {"Wins7.html", [](ConsoleState& s) { console::WriteHtmlList(s.Report(), s.top_list, K::PilotWins); }},
+      {"Wins7.txt", [](ReportRun& s) { console::WriteTextList(s.Report(), s.top_list, K::PilotWins); }},
+      {"Wins7.html", [](ReportRun& s) { console::WriteHtmlList(s.Report(), s.top_list, K::PilotWins); }},
       {"PilotStats7.html",
-       [](ConsoleState& s) {
+       [](ReportRun& s) {
          console::GroupPage page;
          page.BeginGroupPage(s.Report(), StatSubject::kPilot);
          page.WriteGroupSection(s.Report(), s.top_list, K::PilotWins);
