@@ -9,6 +9,8 @@
 #include <QContextMenuEvent>
 #include <QDate>
 #include <QDir>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -254,6 +256,54 @@ TEST_F(ExtractWindowTest, BuildsEveryControlOfTheTableInItsPlace) {
       EXPECT_EQ(widget->geometry(), place);
     }
   }
+}
+
+// A few controls of each kind at the pixels worked out by hand from the table's dialog units, so
+// that a fault the builder shares with DialogUnits (a rounding, a swapped axis, a wrong base
+// unit), which the test above cannot see, shows. The dialog font, "Sans Serif" at 8 points, is
+// DejaVu Sans at 11 pixels on the test machines: it sets "A".."Z" and "a".."z" in 353 pixels
+// and is 13 pixels high, so the base width is (353 / 26 + 1) / 2 = (13 + 1) / 2 = 7 and the base
+// height 13. A horizontal unit is then 7 / 4 pixel and a vertical one 13 / 8, halves rounded up.
+TEST_F(ExtractWindowTest, PlacesControlsAtThePixelsWorkedOutByHand) {
+  const QFontInfo font(window.font());
+  if (font.family() != QStringLiteral("DejaVu Sans"))
+    GTEST_SKIP() << "the pixels are worked out for DejaVu Sans, not "
+                 << font.family().toStdString();
+  const QFontMetrics metrics(window.font());
+  ASSERT_EQ(metrics.horizontalAdvance(
+                QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
+            353)
+      << "the font's widths changed: work the pixels out again";
+  ASSERT_EQ(metrics.height(), 13) << "the font's height changed: work the pixels out again";
+
+  // The dialog, {0, 0, 278, 327}: 278 × 7 / 4 = 486.5 → 487, 327 × 13 / 8 = 531.375 → 531.
+  EXPECT_EQ(window.size(), QSize(487, 531));
+
+  // The label "User Database: ", {17, 20, 52, 14}: x 17 × 7 / 4 = 29.75 → 30,
+  // y 20 × 13 / 8 = 32.5 → 33, width 52 × 7 / 4 = 91, height 14 × 13 / 8 = 22.75 → 23.
+  const QList<QLabel*> labels = window.findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+  const auto label = std::find_if(labels.begin(), labels.end(), [](QLabel* l) {
+    return l->text() == QStringLiteral("User Database: ");
+  });
+  ASSERT_NE(label, labels.end());
+  EXPECT_EQ((*label)->geometry(), QRect(30, 33, 91, 23));
+
+  // Its text field, {71, 20, 136, 14}: x 71 × 7 / 4 = 124.25 → 124, y 33 as above,
+  // width 136 × 7 / 4 = 238, height 23 as above.
+  EXPECT_EQ(Edit(kUserDatabase)->geometry(), QRect(124, 33, 238, 23));
+
+  // The check box "Total Points" of the pilots, {22, 128, 53, 10}: x 22 × 7 / 4 = 38.5 → 39,
+  // y 128 × 13 / 8 = 208, width 53 × 7 / 4 = 92.75 → 93, height 10 × 13 / 8 = 16.25 → 16.
+  EXPECT_EQ(Get<QCheckBox>(window, kUserTotalPoints)->geometry(), QRect(39, 208, 93, 16));
+
+  // The button "Extract ...", {69, 306, 50, 14}: x 69 × 7 / 4 = 120.75 → 121,
+  // y 306 × 13 / 8 = 497.25 → 497, width 50 × 7 / 4 = 87.5 → 88, height 23 as above.
+  EXPECT_EQ(Get<QPushButton>(window, kExtract)->geometry(), QRect(121, 497, 88, 23));
+
+  // The month list, {146, 212, 34, 56}: x 146 × 7 / 4 = 255.5 → 256,
+  // y 212 × 13 / 8 = 344.5 → 345, width 34 × 7 / 4 = 59.5 → 60; closed it is as high as the day
+  // field beside it, 14 units: 23 (the 56 units, 91 pixels, are its height when open).
+  EXPECT_EQ(Get<QComboBox>(window, kSinceMonth)->geometry(), QRect(256, 345, 60, 23));
 }
 
 TEST_F(ExtractWindowTest, StartsWithTheInitialValues) {
