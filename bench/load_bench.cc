@@ -90,7 +90,7 @@ void BM_LoadDatabases(benchmark::State& state) {
   for (auto _ : state) {
     auto tables = std::make_unique<zs::ScoreTables>();
     zs::LoadDatabases(zone.settings(), *tables, reporter);
-    kept = tables->Scores.Count();
+    kept = tables->Scores.All().size();
     // Freeing the tables is left out: a run frees them once, on its way out.
     state.PauseTiming();
     tables.reset();

@@ -4,6 +4,7 @@
 #include <map>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/db/id_table.h"
@@ -60,32 +61,33 @@ void FuzzIdTable(zs::fuzz::Input& input) {
 }
 
 void FuzzScoreGroups(zs::fuzz::Input& input) {
-  zs::ScoreGroups groups;
+  zs::LargeVector<zs::ScoreRecord> read;
   std::map<uint32_t, zs::ScoreRecord> model;  // by record number, the later wins
   for (uint32_t step = 0; !input.empty() && step < 500; ++step) {
     zs::ScoreRecord record;
     record.RecordNumber = Id(input);
     record.ScoreID = input.Byte() % 4;
     record.Kills = static_cast<uint16_t>(step);
-    groups.Put(record);
+    read.push_back(record);
     model[record.RecordNumber] = record;
   }
-  Check(groups.Count() == model.size());
+  zs::ScoreGroups groups;
+  groups.Assign(std::move(read));
   std::map<uint32_t, std::vector<uint32_t>> expected;  // score ID: record numbers ascending
   for (const auto& [number, record] : model) expected[record.ScoreID].push_back(number);
-  std::vector<uint32_t> ids;
-  for (const auto& [id, numbers] : expected) ids.push_back(id);
-  Check(groups.ScoreIds() == ids);
-  for (const auto& [id, numbers] : expected) {
-    std::vector<uint32_t> got;
-    for (const zs::ScoreRecord& record : groups.Of(id)) {
-      Check(record.ScoreID == id && record.Kills == model[record.RecordNumber].Kills);
-      got.push_back(record.RecordNumber);
-    }
-    if (groups.InNumberOrder()) Check(std::is_sorted(got.begin(), got.end()));
-    std::sort(got.begin(), got.end());
-    Check(got == numbers);
+  std::map<uint32_t, std::vector<uint32_t>> got;
+  const std::span<const zs::ScoreRecord> all = groups.All();
+  for (size_t i = 0; i < all.size(); ++i) {
+    const zs::ScoreRecord& record = all[i];
+    // Each score ID's records lie together, the score IDs ascending.
+    Check(i == 0 || all[i - 1].ScoreID <= record.ScoreID);
+    Check(model.count(record.RecordNumber) == 1 &&
+          record.Kills == model[record.RecordNumber].Kills &&
+          record.ScoreID == model[record.RecordNumber].ScoreID);
+    got[record.ScoreID].push_back(record.RecordNumber);
   }
+  for (auto& [id, numbers] : got) std::sort(numbers.begin(), numbers.end());
+  Check(got == expected);
 }
 
 void FuzzTopList(zs::fuzz::Input& input) {

@@ -57,16 +57,6 @@ void RecordStream::Close() {
   blocks_.reset();
 }
 
-RecordStream& ReadPilotRecord(RecordStream& in, PilotRecord& record) {
-  if (const uint8_t* bytes = in.Next(kPilotRecordSize)) record = DecodePilotRecord(bytes);
-  return in;
-}
-
-RecordStream& ReadSquadRecord(RecordStream& in, SquadRecord& record) {
-  if (const uint8_t* bytes = in.Next(kSquadRecordSize)) record = DecodeSquadRecord(bytes);
-  return in;
-}
-
 RecordStream& ReadScoreRecord(RecordStream& in, ScoreRecord& record) {
   if (const uint8_t* bytes = in.Next(kScoreRecordSize)) record = DecodeScoreRecord(bytes);
   return in;

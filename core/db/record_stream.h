@@ -65,9 +65,8 @@ class RecordStream {
   int error_ = 0;
 };
 
-// Each reads one whole record; on a partial record the stream is AtEnd() and `record` unchanged.
-RecordStream& ReadPilotRecord(RecordStream& in, PilotRecord& record);
-RecordStream& ReadSquadRecord(RecordStream& in, SquadRecord& record);
+// Reads one whole score record; on a partial record the stream is AtEnd() and `record`
+// unchanged.
 RecordStream& ReadScoreRecord(RecordStream& in, ScoreRecord& record);
 
 }  // namespace zs

@@ -77,23 +77,6 @@ bool ReadBefore(const ScoreRecord& a, const ScoreRecord& b) {
 
 }  // namespace
 
-void ScoreGroups::Put(const ScoreRecord& record) {
-  pending_.push_back(record);
-  settled_ = false;
-}
-
-void ScoreGroups::Settle() {
-  if (settled_) return;
-  // The records held so far were read before the pending ones.
-  LargeVector<ScoreRecord> records;
-  records.reserve(records_.size() + pending_.size());
-  records.insert(records.end(), records_.begin(), records_.end());
-  records.insert(records.end(), pending_.begin(), pending_.end());
-  LargeVector<ScoreRecord>().swap(pending_);
-  settled_ = true;
-  Group(records);
-}
-
 void ScoreGroups::Assign(LargeVector<ScoreRecord> records) {
   Clear();
   Group(records);
@@ -136,16 +119,11 @@ void ScoreGroups::Group(LargeVector<ScoreRecord>& records) {
   if (each_number_once) {
     // Nothing to replace: the groups keep the order read.
     records_.swap(records);
-    ids_ = std::move(layout.ids);
-    begin_ = std::move(layout.begin);
     largest_number_ = 0;
-    in_number_order_ = true;
     for (size_t g = 0; g < groups; ++g) {
-      for (size_t i = begin_[g]; i < begin_[g + 1]; ++i) {
+      for (size_t i = layout.begin[g]; i < layout.begin[g + 1]; ++i) {
         ScoreRecord& record = records_[i];
-        record.ScoreID = ids_[g];
-        if (i > begin_[g] && record.RecordNumber < records_[i - 1].RecordNumber)
-          in_number_order_ = false;
+        record.ScoreID = layout.ids[g];
         largest_number_ = std::max(largest_number_, record.RecordNumber);
       }
     }
@@ -173,13 +151,9 @@ void ScoreGroups::Group(LargeVector<ScoreRecord>& records) {
     if (++head.first < head.second) heads.push(head);
   }
   records_.swap(records);
-  in_number_order_ = true;
-  ids_.clear();
-  begin_.clear();
   largest_number_ = 0;
   size_t kept = 0;
   for (size_t g = 0; g < groups; ++g) {
-    const size_t first = kept;
     for (size_t i = layout.begin[g]; i < layout.begin[g + 1]; ++i) {
       if (records_[i].ScoreID == kReplaced) continue;
       ScoreRecord& record = records_[kept++];
@@ -187,56 +161,21 @@ void ScoreGroups::Group(LargeVector<ScoreRecord>& records) {
       record.ScoreID = layout.ids[g];
       largest_number_ = std::max(largest_number_, record.RecordNumber);
     }
-    if (kept == first) continue;
-    ids_.push_back(layout.ids[g]);
-    begin_.push_back(first);
   }
-  begin_.push_back(kept);
   records_.resize(kept);
 }
 
-uint64_t ScoreGroups::Size() {
-  Settle();
+uint64_t ScoreGroups::Size() const {
   if (records_.empty()) return 0;
   return (uint64_t{largest_number_} / 100 + 1) * 100;
 }
 
-size_t ScoreGroups::Count() {
-  Settle();
-  return records_.size();
-}
-
-const std::vector<uint32_t>& ScoreGroups::ScoreIds() {
-  Settle();
-  return ids_;
-}
-
-std::span<const ScoreRecord> ScoreGroups::Of(uint32_t score_id) {
-  Settle();
-  const auto it = std::lower_bound(ids_.begin(), ids_.end(), score_id);
-  if (it == ids_.end() || *it != score_id) return {};
-  const size_t group = static_cast<size_t>(it - ids_.begin());
-  return std::span<const ScoreRecord>(records_.data() + begin_[group],
-                                      begin_[group + 1] - begin_[group]);
-}
-
-bool ScoreGroups::InNumberOrder() {
-  Settle();
-  return in_number_order_;
-}
-
-std::span<const ScoreRecord> ScoreGroups::All() {
-  Settle();
+std::span<const ScoreRecord> ScoreGroups::All() const {
   return std::span<const ScoreRecord>(records_.data(), records_.size());
 }
 
 void ScoreGroups::Clear() {
-  LargeVector<ScoreRecord>().swap(pending_);
   LargeVector<ScoreRecord>().swap(records_);
-  settled_ = true;
-  in_number_order_ = true;
-  ids_.clear();
-  begin_.clear();
   largest_number_ = 0;
 }
 

@@ -1,11 +1,11 @@
 // The console program's score records held in memory, grouped by score ID, where the score file
 // holds a record number twice (a run tallies every other file as it reads it): one array in
-// which each score ID's records lie together, so that a walk over one score ID is linear. As in a table
-// keyed by record number, a record number is held once, the later of two records with the same
-// number winning, and Size() counts slots the way the console program does (the smallest
-// multiple of 100 above the largest record number). Within a group the records are in ascending
-// record number when InNumberOrder(), and otherwise in the order they were read: the passes
-// rank and count by record number, not by place.
+// which each score ID's records lie together, the score IDs ascending, so that a walk over one
+// score ID is linear. As in a table keyed by record number, a record number is held once, the
+// later of two records with the same number winning, and Size() counts slots the way the
+// console program does (the smallest multiple of 100 above the largest record number). Within a
+// group the records are in the order they were read, or in ascending record number where a
+// number was held twice: the passes rank and count by record number, not by place.
 #pragma once
 
 #include <cstddef>
@@ -47,37 +47,20 @@ class ScoreGroups {
   ScoreGroups(const ScoreGroups&) = delete;
   ScoreGroups& operator=(const ScoreGroups&) = delete;
 
-  // Adds a record after those added before, as read from the file; the grouping is put right
-  // before the next read.
-  void Put(const ScoreRecord& record);
-
   // Replaces everything with `records`, in the order they were read.
   void Assign(LargeVector<ScoreRecord> records);
 
-  // The reads put records added by Put in place first.
-  uint64_t Size();
-  size_t Count();
-  // The score IDs that have records, ascending.
-  const std::vector<uint32_t>& ScoreIds();
-  // The records of one score ID, in ascending record number; empty when it has none.
-  std::span<const ScoreRecord> Of(uint32_t score_id);
+  uint64_t Size() const;
   // Every record, grouped.
-  std::span<const ScoreRecord> All();
-  bool InNumberOrder();
+  std::span<const ScoreRecord> All() const;
 
-  void Settle();
   void Clear();
 
  private:
   void Group(LargeVector<ScoreRecord>& records);
 
-  LargeVector<ScoreRecord> pending_;
-  bool settled_ = true;
   LargeVector<ScoreRecord> records_;
-  std::vector<uint32_t> ids_;      // ascending
-  std::vector<size_t> begin_;      // per group, and one past the last
   uint32_t largest_number_ = 0;
-  bool in_number_order_ = true;
 };
 
 // Whether a number occurs twice among `numbers`, which it sorts.

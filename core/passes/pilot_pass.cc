@@ -78,25 +78,7 @@ void TakePilotList(ConsoleState& state, GatheredList& list) {
   TakeGatheredList(state, list, PilotRowMaker(state, list.kind));
 }
 
-// The tally of the current score ID from the records held in the tables, with the lists of
-// `plan`.
-ScoreIdTally TallyHeldScoreId(ConsoleState& state, const TallyPlan& plan) {
-  ZoneScores scores = TallyHeldScores(state, plan);
-  ScoreIdTally* tally = scores.Find(state.CurrentScoreID);
-  return tally != nullptr ? std::move(*tally) : NewScoreIdTally(plan, state.CurrentScoreID);
-}
-
 }  // namespace
-
-void CollectPilotList(ConsoleState& state, StatKind kind) {
-  state.SettleZone(false);
-  TallyPlan plan = PlanTally(state);
-  plan.pilot_kinds = {kind};
-  plan.squad_of_pilot = nullptr;
-  plan.only_score_id = state.CurrentScoreID;
-  ScoreIdTally tally = TallyHeldScoreId(state, plan);
-  TakePilotList(state, tally.pilot_lists.front());
-}
 
 PilotLists GatherPilotLists(ScoreIdTally& tally) {
   return PilotLists{tally.score_id, std::move(tally.pilot_lists)};
@@ -129,16 +111,6 @@ void RunPilotPass(ConsoleState& state, PilotLists& gathered, JsonReport* json) {
         TakePilotList(state, list);
       },
       json);
-}
-
-void RunPilotPass(ConsoleState& state) {
-  state.SettleZone(false);
-  TallyPlan plan = PlanTally(state);
-  plan.squad_of_pilot = nullptr;
-  plan.only_score_id = state.CurrentScoreID;
-  ScoreIdTally tally = TallyHeldScoreId(state, plan);
-  PilotLists gathered = GatherPilotLists(tally);
-  RunPilotPass(state, gathered);
 }
 
 }  // namespace console

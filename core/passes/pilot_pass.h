@@ -15,10 +15,6 @@
 namespace zs {
 namespace console {
 
-// Fills state.top_list for `kind` from the records of state.CurrentScoreID held in
-// state.tables.Scores.
-void CollectPilotList(ConsoleState& state, StatKind kind);
-
 // Every enabled pilot list of a score ID, in build order, gathered ahead of its reports.
 struct PilotLists {
   uint32_t score_id;
@@ -32,8 +28,6 @@ void MakePilotRows(const ConsoleState& state, PilotLists& gathered);
 // Writes the gathered lists of state.CurrentScoreID, echoing each list's progress line, and
 // into `json` when there is one.
 void RunPilotPass(ConsoleState& state, PilotLists& gathered, JsonReport* json = nullptr);
-// Tallies the records of state.CurrentScoreID held in state.tables.Scores, and writes its lists.
-void RunPilotPass(ConsoleState& state);
 
 }  // namespace console
 

@@ -352,10 +352,5 @@ ZoneScores TallyHeldScores(ConsoleState& state, const TallyPlan& plan) {
   return scores;
 }
 
-void TallyHeldScores(ConsoleState& state) {
-  state.SettleZone(SquadPassRuns(state));
-  state.scores = TallyHeldScores(state, PlanTally(state));
-}
-
 }  // namespace console
 }  // namespace zs

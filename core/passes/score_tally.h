@@ -108,10 +108,8 @@ TallyPlan PlanTally(const ConsoleState& state);
 // Reads score.dat into state.scores (see ReadScores), tallied on two threads where that helps.
 void ReadAndTallyScores(ConsoleState& state, bool two_threads);
 
-// Settles the zone and tallies the records held in state.tables.Scores into state.scores, on
-// this thread: for records put there rather than read.
-void TallyHeldScores(ConsoleState& state);
-// The same for the lists of `plan` alone.
+// Tallies the records held in state.tables.Scores with the lists of `plan`, on this thread: as
+// ReadAndTallyScores tallies a score file it grouped.
 ZoneScores TallyHeldScores(ConsoleState& state, const TallyPlan& plan);
 
 }  // namespace console

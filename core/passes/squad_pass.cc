@@ -44,27 +44,6 @@ SquadTally SquadTallyOf(const ConsoleState& state, const ScoreIdTally& score_id)
   return tally;
 }
 
-namespace {
-
-// The squads' share of the records of `score_id` held in state.tables.Scores.
-ScoreIdTally TallyHeldSquads(ConsoleState& state, uint32_t score_id) {
-  state.SettleZone(true);
-  TallyPlan plan = PlanTally(state);
-  plan.squad_of_pilot = state.Members().squad_of_pilot.data();
-  plan.squad_count = state.tables.Squads.Count();
-  plan.pilot_kinds.clear();
-  plan.only_score_id = score_id;
-  ZoneScores scores = TallyHeldScores(state, plan);
-  ScoreIdTally* tally = scores.Find(score_id);
-  return tally != nullptr ? std::move(*tally) : NewScoreIdTally(plan, score_id);
-}
-
-}  // namespace
-
-SquadTally TallySquads(ConsoleState& state, uint32_t score_id) {
-  return SquadTallyOf(state, TallyHeldSquads(state, score_id));
-}
-
 void EchoSquadTally(ConsoleState& state, const SquadTally& tally) {
   state.reporter.EchoText("Compiling squad stats .");
   ScanDots dots(state.reporter);
@@ -232,19 +211,6 @@ void MakeSquadRows(std::span<GatheredList> lists, const SquadAt& squad_at) {
 
 }  // namespace
 
-void CollectSquadList(ConsoleState& state, StatKind kind) {
-  GatheredList list(kind, state.settings.General.TopX);
-  // The squads as the table holds them.
-  const auto squad_at = [&squads = state.tables.Squads](size_t place) -> const SquadRecord& {
-    return squads.At(place);
-  };
-  state.tables.Squads.Settle();
-  SquadOffers offers(state, std::span<GatheredList>(&list, 1), squad_at);
-  offers.OfferAll();
-  offers.Rank();
-  TakeSquadList(state, list, squad_at);
-}
-
 SquadListPlan PlanSquadLists(const ConsoleState& state) {
   SquadListPlan plan;
   const uint32_t min_members = state.settings.Squad.MinMembers;
@@ -319,12 +285,6 @@ void RunSquadPass(ConsoleState& state, SquadLists& gathered, JsonReport* json) {
         TakeSquadList(state, list, squad_at);
       },
       json);
-}
-
-void RunSquadPass(ConsoleState& state) {
-  const ScoreIdTally tally = TallyHeldSquads(state, state.CurrentScoreID);
-  SquadLists gathered = GatherSquadLists(state, PlanSquadLists(state), tally);
-  RunSquadPass(state, gathered);
 }
 
 }  // namespace console

@@ -40,14 +40,9 @@ struct SquadTally {
 
 // The squads of a score ID as its tally gives them; only reads the state.
 SquadTally SquadTallyOf(const ConsoleState& state, const ScoreIdTally& score_id);
-// The same for the records of `score_id` held in state.tables.Scores, which it settles.
-SquadTally TallySquads(ConsoleState& state, uint32_t score_id);
 // "Compiling squad stats ." and the dots of the walk over the records, then those of the count
 // of members.
 void EchoSquadTally(ConsoleState& state, const SquadTally& tally);
-
-// Fills state.top_list for `kind` from the squads as tables.Squads holds them.
-void CollectSquadList(ConsoleState& state, StatKind kind);
 
 // Every enabled squad list of a score ID, in build order, gathered ahead of its reports.
 struct SquadLists {
@@ -74,8 +69,6 @@ void MakeSquadRows(const ConsoleState& state, SquadLists& gathered);
 // Writes the gathered lists of state.CurrentScoreID, echoing the tally's progress line once
 // the grouped page is open, then each list's, and writes them into `json` when there is one.
 void RunSquadPass(ConsoleState& state, SquadLists& gathered, JsonReport* json = nullptr);
-// Tallies the records of state.CurrentScoreID held in state.tables.Scores, and writes its lists.
-void RunSquadPass(ConsoleState& state);
 
 }  // namespace console
 

@@ -68,7 +68,7 @@ TEST_F(DatabaseLoaderTest, EchoesADotPerIntervalAndTheCounts) {
     LoadDatabases(settings, tables, reporter);
     EXPECT_EQ(reporter.echoed, c.echoed);
     EXPECT_EQ(tables.Pilots.Count(), c.users);
-    EXPECT_EQ(tables.Scores.Count(), c.scores);
+    EXPECT_EQ(tables.Scores.All().size(), c.scores);
   }
 }
 

@@ -213,8 +213,8 @@ TEST(RecordStreamTest, MissingFilesAndDirectoriesCannotBeOpened) {
   EXPECT_FALSE(in.Open(dir.path()));
   testing::WriteFile(dir / "empty.dat", "");
   ASSERT_TRUE(in.Open(dir / "empty.dat"));
-  PilotRecord pilot;
-  EXPECT_TRUE(ReadPilotRecord(in, pilot).AtEnd());
+  ScoreRecord score;
+  EXPECT_TRUE(ReadScoreRecord(in, score).AtEnd());
 }
 
 }  // namespace

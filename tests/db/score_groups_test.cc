@@ -30,26 +30,22 @@ ScoreRecord Record(const Rec& r) {
   return record;
 }
 
-// "id: number/kills number/kills; id: ..." over the groups in order. Groups said to be in number
-// order must be.
-std::string Describe(ScoreGroups& groups) {
-  if (groups.InNumberOrder()) {
-    for (uint32_t id : groups.ScoreIds()) {
-      const std::span<const ScoreRecord> records = groups.Of(id);
-      EXPECT_TRUE(std::is_sorted(records.begin(), records.end(), [](const auto& a, const auto& b) {
-        return a.RecordNumber < b.RecordNumber;
-      }));
-    }
-  }
+// "id: number/kills number/kills; id: ..." over the groups in order. Each score ID's records
+// must lie together, the score IDs ascending.
+std::string Describe(const ScoreGroups& groups) {
+  const std::span<const ScoreRecord> all = groups.All();
   std::ostringstream text;
-  for (uint32_t id : groups.ScoreIds()) {
-    text << id << ":";
-    for (const ScoreRecord& r : groups.Of(id)) {
-      EXPECT_EQ(r.ScoreID, id);
-      text << " " << r.RecordNumber << "/" << r.Kills;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (i == 0 || all[i].ScoreID != all[i - 1].ScoreID) {
+      if (i > 0) {
+        EXPECT_LT(all[i - 1].ScoreID, all[i].ScoreID);
+        text << "; ";
+      }
+      text << all[i].ScoreID << ":";
     }
-    text << "; ";
+    text << " " << all[i].RecordNumber << "/" << all[i].Kills;
   }
+  if (!all.empty()) text << "; ";
   return text.str();
 }
 
@@ -86,6 +82,10 @@ const GroupCase kGroupCases[] = {
      {{1, 1, 1}, {5, 1, 2}, {9, 1, 3}, {2, 1, 4}, {5, 1, 5}},
      "1: 1/1 2/4 5/5 9/3; ",
      100},
+    {"a later record takes a number from its group into another",
+     {{5, 1, 1}, {6, 1, 2}, {5, 2, 3}, {1, 1, 4}},
+     "1: 1/4 6/2; 2: 5/3; ",
+     100},
 };
 
 // Writes the records as score.dat and loads the zone with it, so that both ways of loading are
@@ -116,25 +116,7 @@ TEST_F(ScoreGroupsLoadTest, GroupsByScoreIdAndKeepsTheLaterOfOneNumber) {
     Load(c.read);
     EXPECT_EQ(Describe(tables.Scores), c.groups);
     EXPECT_EQ(tables.Scores.Size(), c.size);
-    EXPECT_EQ(tables.Scores.All().size(), tables.Scores.Count());
-
-    ScoreGroups put;
-    for (const Rec& r : c.read) put.Put(Record(r));
-    EXPECT_EQ(Describe(put), c.groups);
-    EXPECT_EQ(put.Size(), c.size);
   }
-}
-
-TEST(ScoreGroupsTest, RecordsPutAfterAReadReplaceEarlierOnes) {
-  ScoreGroups groups;
-  groups.Put(Record({5, 1, 1}));
-  groups.Put(Record({6, 1, 2}));
-  EXPECT_EQ(Describe(groups), "1: 5/1 6/2; ");
-  groups.Put(Record({5, 2, 3}));
-  groups.Put(Record({1, 1, 4}));
-  EXPECT_EQ(Describe(groups), "1: 1/4 6/2; 2: 5/3; ");
-  EXPECT_EQ(groups.Count(), 3u);
-  EXPECT_TRUE(groups.Of(9).empty());
 }
 
 TEST(ScoreIdNumbersTest, NumbersIdsInOrderOfFirstAppearanceThroughGrowth) {

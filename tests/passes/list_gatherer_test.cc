@@ -11,6 +11,7 @@
 
 #include "core/passes/score_tally.h"
 #include "core/reports/json_report.h"
+#include "tests/support/console_passes.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
 
@@ -22,8 +23,9 @@ using testing::TempDir;
 
 constexpr int64_t kNow = 994498241;
 
-// A zone whose squads and pilots score differently under each of five score IDs.
-void FillZone(ConsoleState& state, uint32_t seed) {
+// A zone whose squads and pilots score differently under each of five score IDs, tallied as a
+// run tallies it.
+void TallyZone(ConsoleState& state, uint32_t seed) {
   std::mt19937 random(seed);
   auto below = [&random](uint32_t n) { return static_cast<uint32_t>(random() % n); };
   for (uint32_t id = 1; id <= 30; ++id) {
@@ -39,12 +41,14 @@ void FillZone(ConsoleState& state, uint32_t seed) {
     pilot.Name = NameText(std::string_view("Pilot " + std::to_string(id)));
     state.tables.Pilots.Put(id, pilot);
   }
+  std::vector<ScoreRecord> scores;
   for (uint32_t number = 0; number < 1500; ++number) {
-    state.tables.Scores.Put(ScoreRecord{number, 1 + below(5), 1 + below(210),
-                                        static_cast<uint16_t>(below(90)),
-                                        static_cast<uint16_t>(below(60)), below(4000),
-                                        below(2) * below(900)});
+    scores.push_back(ScoreRecord{number, 1 + below(5), 1 + below(210),
+                                 static_cast<uint16_t>(below(90)),
+                                 static_cast<uint16_t>(below(60)), below(4000),
+                                 below(2) * below(900)});
   }
+  testing::TallyScores(state, scores);
 }
 
 struct RunResult {
@@ -52,8 +56,8 @@ struct RunResult {
   std::map<std::string, std::string> files;
 };
 
-// Writes the passes of score IDs 1 to 5 into `dir`, gathering through a ListGatherer or each
-// score ID's lists just before its reports.
+// Writes the passes of score IDs 1 to 5 into `dir`, gathering on a thread of the ListGatherer's
+// own, ahead of the reports, or each score ID's lists just before its reports.
 RunResult WritePasses(const std::string& dir, uint32_t min_members, bool ahead) {
   testing::RecordingReporter reporter;
   testing::FixedClock clock{kNow};
@@ -63,23 +67,16 @@ RunResult WritePasses(const std::string& dir, uint32_t min_members, bool ahead) 
   state.settings.General.TopX = 7;
   state.settings.General.MinKills = 5;
   state.settings.Squad.MinMembers = min_members;
-  FillZone(state, 11);
+  TallyZone(state, 11);
   const std::vector<uint32_t> score_ids = {1, 2, 3, 4, 5};
-  if (ahead) {
-    console::TallyHeldScores(state);
-    console::ListGatherer gatherer(state, score_ids);
+  {
+    console::ListGatherer gatherer(state, score_ids, ahead);
     for (uint32_t score_id : score_ids) {
       state.CurrentScoreID = score_id;
       console::ScoreIdLists lists = gatherer.Take();
       console::RunPilotPass(state, *lists.pilots);
       console::RunSquadPass(state, *lists.squads);
       gatherer.Recycle(std::move(lists));
-    }
-  } else {
-    for (uint32_t score_id : score_ids) {
-      state.CurrentScoreID = score_id;
-      console::RunPilotPass(state);
-      console::RunSquadPass(state);
     }
   }
   RunResult result{reporter.echoed, {}};
@@ -119,9 +116,8 @@ std::map<std::string, std::string> WriteJson(const std::string& dir, uint32_t mi
   state.settings.General.TopX = 7;
   state.settings.General.MinKills = 5;
   state.settings.Squad.MinMembers = min_members;
-  FillZone(state, 11);
+  TallyZone(state, 11);
   const std::vector<uint32_t> score_ids = {1, 2, 3, 4, 5};
-  console::TallyHeldScores(state);
   console::JsonRun run;
   console::ListGatherer gatherer(state, score_ids, false);
   for (uint32_t score_id : score_ids) {
@@ -169,8 +165,7 @@ TEST(ListGathererTest, StopsWhenDroppedBeforeEveryScoreIdIsTaken) {
   testing::RecordingReporter reporter;
   testing::FixedClock clock{kNow};
   ConsoleState state{reporter, clock};
-  FillZone(state, 5);
-  console::TallyHeldScores(state);
+  TallyZone(state, 5);
   std::vector<uint32_t> score_ids;
   for (uint32_t id = 1; id <= 5; ++id) score_ids.insert(score_ids.end(), 20, id);
   console::ListGatherer gatherer(state, score_ids);

@@ -13,6 +13,7 @@
 
 #include "core/passes/squad_pass.h"
 #include "core/passes/usage_pass.h"
+#include "tests/support/console_passes.h"
 #include "tests/support/fakes.h"
 #include "tests/support/scoped_state.h"
 #include "tests/support/temp_dir.h"
@@ -49,7 +50,8 @@ ScoreRecord Score(uint32_t number, uint32_t score_id, uint32_t user, uint16_t ki
 }
 
 // The rows as "name|squad|value text", best first.
-std::vector<std::string> Rows(const TopList& list) {
+template <typename RowList>
+std::vector<std::string> Rows(const RowList& list) {
   std::vector<std::string> rows;
   for (const RankedEntry& row : list) {
     std::string text(row.Name.view());
@@ -62,7 +64,7 @@ std::vector<std::string> Rows(const TopList& list) {
   return rows;
 }
 
-bool Lists(const TopList& list, std::string_view name) {
+bool Lists(const std::vector<RankedEntry>& list, std::string_view name) {
   for (const RankedEntry& row : list)
     if (row.Name == name) return true;
   return false;
@@ -78,17 +80,20 @@ class ConsolePilotPassTest : public ::testing::Test {
     state.CurrentScoreID = 3;
   }
 
-  void Put(const ScoreRecord& score) { state.tables.Scores.Put(score); }
+  void Put(const ScoreRecord& score) { scores.push_back(score); }
 
+  // The list of `kind` of state.CurrentScoreID, as a run gathers it from the records put.
   std::vector<std::string> Collect(StatKind kind) {
-    console::CollectPilotList(state, kind);
-    return Rows(state.top_list);
+    testing::TallyScores(state, scores);
+    console::ScoreIdLists lists = testing::GatherLists(state);
+    return Rows(testing::RowsOf(state, lists, kind));
   }
 
   TempDir dir;
   testing::RecordingReporter reporter;
   testing::FixedClock clock{kNow};
   ConsoleState state{reporter, clock};
+  std::vector<ScoreRecord> scores;  // in the order read
 };
 
 TEST_F(ConsolePilotPassTest, ListsTheScoreIdsRecordsOfKnownPilotsTiesByRecordNumber) {
@@ -156,13 +161,15 @@ TEST_F(ConsolePilotPassTest, MinKillsZeroStillKeepsKilllessPilotsOutOfThePerKill
   state.tables.Pilots.Put(2, Pilot(2, 0, "Busy"));
   Put(Score(1, 3, 1, 0, 4, 0, 7));
   Put(Score(2, 3, 2, 1, 0, 10, 0));
+  testing::TallyScores(state, scores);
+  console::ScoreIdLists lists = testing::GatherLists(state);
   for (StatKind kind : {K::PilotTotalPoints, K::PilotFlagPoints, K::PilotKillPoints, K::PilotWins,
                         K::PilotLosses, K::PilotAvgKill, K::PilotRatio, K::PilotRating}) {
-    console::CollectPilotList(state, kind);
+    const std::vector<RankedEntry> rows = testing::RowsOf(state, lists, kind);
     const bool per_kill =
         kind == K::PilotAvgKill || kind == K::PilotRatio || kind == K::PilotRating;
-    EXPECT_EQ(Lists(state.top_list, "Idle"), !per_kill) << Stat(kind).console_stem;
-    EXPECT_TRUE(Lists(state.top_list, "Busy")) << Stat(kind).console_stem;
+    EXPECT_EQ(Lists(rows, "Idle"), !per_kill) << Stat(kind).console_stem;
+    EXPECT_TRUE(Lists(rows, "Busy")) << Stat(kind).console_stem;
   }
 }
 
@@ -178,7 +185,8 @@ TEST_F(ConsolePilotPassTest, ValueTextsAreComposedPerStatistic) {
   EXPECT_EQ(reporter.Message().Digits(), 0);
 }
 
-// The console trail of building the wins list from a score table of Size 1000.
+// The console trail of a pass of the wins list alone, in no form, from a score table of Size
+// 1000.
 std::string WinsTrail(const std::vector<uint32_t>& candidate_slots,
                       const std::vector<uint32_t>& other_slots) {
   testing::RecordingReporter reporter;
@@ -186,12 +194,17 @@ std::string WinsTrail(const std::vector<uint32_t>& candidate_slots,
   ConsoleState state{reporter, clock};
   state.CurrentScoreID = 3;
   state.settings.General.TopX = 5;  // most offers do not enter; they still count
+  state.settings.Output.HTMLGroup = false;
+  ExtractSettings::UserSection& lists = state.settings.User;
+  lists.DoTotalPoints = lists.DoFlagPoints = lists.DoKillPoints = lists.DoAvgKill = false;
+  lists.DoLosses = lists.DoRatio = lists.DoRating = false;
   state.tables.Pilots.Put(1, Pilot(1, 0, "Ann"));
-  for (uint32_t slot : candidate_slots) state.tables.Scores.Put(Score(slot, 3, 1, 1));
+  std::vector<ScoreRecord> scores;
+  for (uint32_t slot : candidate_slots) scores.push_back(Score(slot, 3, 1, 1));
   // Records that are not offered: another score ID and a missing pilot.
   for (uint32_t slot : other_slots)
-    state.tables.Scores.Put(Score(slot, slot % 2 ? 4 : 3, slot % 2 ? 1 : 2, 1));
-  console::CollectPilotList(state, K::PilotWins);
+    scores.push_back(Score(slot, slot % 2 ? 4 : 3, slot % 2 ? 1 : 2, 1));
+  testing::RunPilotPass(state, scores);
   return reporter.echoed;
 }
 
@@ -217,7 +230,7 @@ TEST_F(ConsolePilotPassTest, WholePassWritesEveryFormOfEveryListInBuildOrder) {
   Put(Score(2, 3, 2, 4, 1, 200, 6));
   Put(Score(3, 3, 3, 5, 0, 300, 7));
 
-  console::RunPilotPass(state);
+  testing::RunPilotPass(state, scores);
 
   struct Built {
     const char* filtering;
@@ -262,7 +275,7 @@ TEST_F(ConsolePilotPassTest, AGroupPageThatCannotBeOpenedEndsTheRun) {
   state.tables.Pilots.Put(1, Pilot(1, 0, "Ann"));
   Put(Score(1, 3, 1, 3));
   try {
-    console::RunPilotPass(state);
+    testing::RunPilotPass(state, scores);
     ADD_FAILURE() << "the pass went on";
   } catch (const testing::FatalErrorCalled& fatal) {
     EXPECT_EQ(fatal.text, "Unable to open file for group HTML output");

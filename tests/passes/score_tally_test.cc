@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/db/database_loader.h"
+#include "tests/support/console_passes.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zone_shapes.h"
@@ -85,7 +86,7 @@ TEST(ScoreTallyTest, TallyWhileReadingMatchesTallyOfTheRecordsHeld) {
     ConsoleState held{held_reporter, clock};
     Configure(held, dir);
     LoadDatabases(held.settings, held.tables, held_reporter);
-    console::TallyHeldScores(held);
+    testing::TallyHeld(held);
     for (bool two_threads : {false, true}) {
       SCOPED_TRACE(two_threads ? "two threads" : "one thread");
       testing::RecordingReporter reporter;
@@ -100,7 +101,7 @@ TEST(ScoreTallyTest, TallyWhileReadingMatchesTallyOfTheRecordsHeld) {
       kept.Start(read.scores.size);
       for (ScoreIdTally& tally : read.scores.by_id) kept.TallyKept(tally);
       EXPECT_EQ(reporter.echoed, held_reporter.echoed);
-      EXPECT_EQ(read.tables.Scores.Count(), 0u) << "no record is kept";
+      EXPECT_EQ(read.tables.Scores.All().size(), 0u) << "no record is kept";
       ExpectSame(read.scores, held.scores, held.tables.Squads.Count());
     }
   }

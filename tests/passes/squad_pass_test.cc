@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/passes/score_tally.h"
+#include "tests/support/console_passes.h"
 #include "tests/support/fakes.h"
 #include "tests/support/scoped_state.h"
 #include "tests/support/temp_dir.h"
@@ -63,7 +64,8 @@ std::string Figures(const SquadRecord* squad) {
 }
 
 // The rows as "name|value text", best first.
-std::vector<std::string> Rows(const TopList& list) {
+template <typename RowList>
+std::vector<std::string> Rows(const RowList& list) {
   std::vector<std::string> rows;
   for (const RankedEntry& row : list) {
     std::string text(row.Name.view());
@@ -72,6 +74,19 @@ std::vector<std::string> Rows(const TopList& list) {
     rows.push_back(text);
   }
   return rows;
+}
+
+// The lines of `echoed` that tell of filtering a list.
+std::string FilteringLines(const std::string& echoed) {
+  std::string lines;
+  for (size_t start = 0; start < echoed.size();) {
+    size_t end = echoed.find('\n', start);
+    end = end == std::string::npos ? echoed.size() : end + 1;
+    const std::string_view line(echoed.data() + start, end - start);
+    if (line.starts_with("Filtering ")) lines += line;
+    start = end;
+  }
+  return lines;
 }
 
 void OnlySquadLists(ExtractSettings& settings, std::initializer_list<bool> switches) {
@@ -94,7 +109,7 @@ class ConsoleSquadPassTest : public ::testing::Test {
     state.CurrentScoreID = 3;
   }
 
-  void Put(const ScoreRecord& score) { state.tables.Scores.Put(score); }
+  void Put(const ScoreRecord& score) { scores.push_back(score); }
   void Put(const SquadRecord& squad) { state.tables.Squads.Put(squad.SquadID, squad); }
   void Put(const PilotRecord& pilot) { state.tables.Pilots.Put(pilot.UserID, pilot); }
   // The squad of `id` as `tally` figures it.
@@ -105,15 +120,36 @@ class ConsoleSquadPassTest : public ::testing::Test {
     return Figures(&squad);
   }
 
+  // The list of `kind` of state.CurrentScoreID as a run gathers it from what was put, after
+  // a pass of that list alone in no form, which echoes as a run does.
   std::vector<std::string> Collect(StatKind kind) {
-    console::CollectSquadList(state, kind);
-    return Rows(state.top_list);
+    const ExtractSettings::SquadSection every_list = state.settings.Squad;
+    OnlySquadList(kind);
+    testing::TallyScores(state, scores);
+    console::ScoreIdLists lists = testing::GatherLists(state);
+    const std::vector<std::string> rows = Rows(testing::RowsOf(state, lists, kind));
+    console::RunSquadPass(state, *lists.squads);
+    state.settings.Squad = every_list;
+    return rows;
+  }
+  void OnlySquadList(StatKind kind) {
+    const StatKind order[] = {K::SquadTotalPoints, K::SquadAvgPoints, K::SquadAvgKill,
+                              K::SquadWins,        K::SquadLosses,    K::SquadRatio,
+                              K::SquadRating,      K::SquadMembers};
+    OnlySquadLists(state.settings, {order[0] == kind, order[1] == kind, order[2] == kind,
+                                    order[3] == kind, order[4] == kind, order[5] == kind,
+                                    order[6] == kind, order[7] == kind});
+  }
+  // `count` pilots from `first_id` on, members of squad `squad`.
+  void PutMembers(uint32_t squad, uint32_t first_id, uint32_t count) {
+    for (uint32_t id = first_id; id < first_id + count; ++id) Put(Pilot(id, squad));
   }
 
   TempDir dir;
   testing::RecordingReporter reporter;
   testing::FixedClock clock{kNow};
   ConsoleState state{reporter, clock};
+  std::vector<ScoreRecord> scores;  // in the order read
 };
 
 TEST_F(ConsoleSquadPassTest, EachPassSumsOnlyItsScoreIdAndCountsEveryPilotAsMember) {
@@ -136,7 +172,10 @@ TEST_F(ConsoleSquadPassTest, EachPassSumsOnlyItsScoreIdAndCountsEveryPilotAsMemb
   Put(Score(6, 3, 77, 50, 50, 5000, 5000));  // no such pilot
   Put(Score(8, 7, 6, 2, 3, 40, 4));
 
-  const console::SquadTally three = console::TallySquads(state, 3);
+  testing::TallyScores(state, scores);
+  console::ListGatherer gatherer(state, {3, 7}, false);
+  const console::ScoreIdLists three_lists = gatherer.Take();
+  const console::SquadTally& three = three_lists.squads->tally;
   console::EchoSquadTally(state, three);
   EXPECT_EQ(Tallied(three, 1), "M3 K10 D8 KP800.0 FP100.0");
   EXPECT_EQ(Tallied(three, 2), "M2 K65540 D65536 KP4294967395.0 FP4294967305.0");
@@ -144,7 +183,8 @@ TEST_F(ConsoleSquadPassTest, EachPassSumsOnlyItsScoreIdAndCountsEveryPilotAsMemb
 
   // The next score ID starts from zero: neither members nor scores carry over, and the tally
   // of the score ID before stays as it was.
-  const console::SquadTally seven = console::TallySquads(state, 7);
+  const console::ScoreIdLists seven_lists = gatherer.Take();
+  const console::SquadTally& seven = seven_lists.squads->tally;
   console::EchoSquadTally(state, seven);
   EXPECT_EQ(Tallied(seven, 1), "M3 K9 D9 KP999.0 FP999.0");
   EXPECT_EQ(Tallied(seven, 2), "M2 K2 D3 KP40.0 FP4.0");
@@ -159,9 +199,15 @@ TEST_F(ConsoleSquadPassTest, ListsFollowSquadIdOnTiesAndMembersIgnoresTheMemberB
   state.settings.General.MinKills = 10;
   // Put out of ID order: lists follow the slots.
   Put(Squad(5, "Zero"));
-  Put(Squad(3, "Gamma", 5, 20, 10));
-  Put(Squad(2, "Beta", 1, 50, 0));  // below the member bound
-  Put(Squad(1, "Alpha", 5, 20, 4));
+  Put(Squad(3, "Gamma"));
+  Put(Squad(2, "Beta"));  // below the member bound
+  Put(Squad(1, "Alpha"));
+  PutMembers(3, 1, 5);
+  PutMembers(2, 6, 1);
+  PutMembers(1, 7, 5);
+  Put(Score(0, 3, 1, 20, 10));
+  Put(Score(1, 3, 6, 50, 0));
+  Put(Score(2, 3, 7, 20, 4));
 
   EXPECT_EQ(Collect(K::SquadWins), (std::vector<std::string>{"Alpha|20", "Gamma|20"}));
   EXPECT_EQ(Collect(K::SquadRatio), (std::vector<std::string>{"Alpha|5.000", "Gamma|2.000"}));
@@ -170,7 +216,7 @@ TEST_F(ConsoleSquadPassTest, ListsFollowSquadIdOnTiesAndMembersIgnoresTheMemberB
   // A squad equal to the last row of a full list stays out.
   state.settings.General.TopX = 1;
   EXPECT_EQ(Collect(K::SquadWins), (std::vector<std::string>{"Alpha|20"}));
-  EXPECT_EQ(reporter.echoed,
+  EXPECT_EQ(FilteringLines(reporter.echoed),
             "Filtering squad wins . Done\nFiltering squad ratio . Done\n"
             "Filtering squad members . Done\nFiltering squad wins . Done\n");
   EXPECT_EQ(reporter.Message().Text(), "");
@@ -178,22 +224,29 @@ TEST_F(ConsoleSquadPassTest, ListsFollowSquadIdOnTiesAndMembersIgnoresTheMemberB
 }
 
 TEST_F(ConsoleSquadPassTest, DeathlessSquadsLeadTheRatioListByKills) {
-  Put(Squad(1, "Few", 1, 3, 0));
-  Put(Squad(2, "Sharp", 1, 999999, 1));
-  Put(Squad(3, "Many", 1, 30, 0));
+  Put(Squad(1, "Few"));
+  Put(Squad(2, "Sharp"));
+  Put(Squad(3, "Many"));
+  for (uint32_t id : {1u, 2u, 3u}) Put(Pilot(id, id));
+  Put(Score(0, 3, 1, 3, 0));
+  // 999999 kills to one death, in records of at most 65535 kills.
+  for (uint32_t number = 1; number <= 15; ++number) Put(Score(number, 3, 2, 65535, 0));
+  Put(Score(16, 3, 2, 999999 - 15 * 65535, 1));
+  Put(Score(17, 3, 3, 30, 0));
   EXPECT_EQ(Collect(K::SquadRatio),
             (std::vector<std::string>{"Many|--- (30/0)", "Few|--- (3/0)", "Sharp|999999.000"}));
 }
 
 struct TrailCase {
   std::string name;
-  std::function<void(ConsoleState&)> fill;
+  // Fills the tables and the score records, in the order read.
+  std::function<void(ConsoleState&, std::vector<ScoreRecord>&)> fill;
   std::string dots;  // after "Compiling squad stats ."
 };
 
 TEST(ConsoleSquadProgressTest, AggregationDotsOverScoresThenMembersShareTheLastStep) {
-  const auto scores_of_squad_pilot = [](ConsoleState& s) {
-    for (uint32_t slot = 0; slot < 1000; ++slot) s.tables.Scores.Put(Score(slot, 3, 1, 1));
+  const auto scores_of_squad_pilot = [](std::vector<ScoreRecord>& scores) {
+    for (uint32_t slot = 0; slot < 1000; ++slot) scores.push_back(Score(slot, 3, 1, 1));
   };
   const auto squad_with_pilot_one = [](ConsoleState& s) {
     s.tables.Squads.Put(1, Squad(1, "Red"));
@@ -205,13 +258,13 @@ TEST(ConsoleSquadProgressTest, AggregationDotsOverScoresThenMembersShareTheLastS
   const TrailCase cases[] = {
       // Four dots from the scores; the one member then steps from 40 back to 0.
       {"every score slot, one member",
-       [&](ConsoleState& s) {
+       [&](ConsoleState& s, std::vector<ScoreRecord>& scores) {
          squad_with_pilot_one(s);
-         scores_of_squad_pilot(s);
+         scores_of_squad_pilot(scores);
        },
        "....."},
       {"scores that add to no squad",
-       [](ConsoleState& s) {
+       [](ConsoleState& s, std::vector<ScoreRecord>& scores) {
          s.tables.Squads.Put(1, Squad(1, "Red"));
          s.tables.Pilots.Put(1, Pilot(1, 9));
          s.tables.Pilots.Put(2, Pilot(2, 1));
@@ -219,20 +272,20 @@ TEST(ConsoleSquadProgressTest, AggregationDotsOverScoresThenMembersShareTheLastS
          const uint32_t score_ids[] = {4, 3, 3};
          const uint32_t users[] = {2, 1, 77};
          for (uint32_t slot = 0; slot < 1000; ++slot)
-           s.tables.Scores.Put(Score(slot, score_ids[slot % 3], users[slot % 3], 1));
+           scores.push_back(Score(slot, score_ids[slot % 3], users[slot % 3], 1));
        },
        ""},
       {"1000 member slots, no scores",
-       [&](ConsoleState& s) {
+       [&](ConsoleState& s, std::vector<ScoreRecord>&) {
          s.tables.Squads.Put(1, Squad(1, "Red"));
          many_members(s);
        },
        "...."},
       {"both scans",
-       [&](ConsoleState& s) {
+       [&](ConsoleState& s, std::vector<ScoreRecord>& scores) {
          s.tables.Squads.Put(1, Squad(1, "Red"));
          many_members(s);
-         scores_of_squad_pilot(s);
+         scores_of_squad_pilot(scores);
        },
        "........."},
   };
@@ -242,28 +295,34 @@ TEST(ConsoleSquadProgressTest, AggregationDotsOverScoresThenMembersShareTheLastS
     testing::FixedClock clock{kNow};
     ConsoleState state{reporter, clock};
     state.CurrentScoreID = 3;
-    c.fill(state);
-    console::EchoSquadTally(state, console::TallySquads(state, 3));
+    std::vector<ScoreRecord> scores;
+    c.fill(state, scores);
+    testing::TallyScores(state, scores);
+    const console::ScoreIdLists lists = testing::GatherLists(state);
+    console::EchoSquadTally(state, lists.squads->tally);
     EXPECT_EQ(reporter.echoed, "Compiling squad stats ." + c.dots + " Done\n");
   }
 }
 
-TEST(ConsoleSquadProgressTest, FilteringDotsFollowTheCandidatesOffered) {
-  testing::RecordingReporter reporter;
-  testing::FixedClock clock{kNow};
-  ConsoleState state{reporter, clock};
+TEST_F(ConsoleSquadPassTest, FilteringDotsFollowTheCandidatesOffered) {
   state.settings.Squad.MinMembers = 2;
   state.settings.General.TopX = 5;  // most candidates do not enter; they still count
-  for (uint32_t id = 0; id < 1000; ++id)
-    state.tables.Squads.Put(id, Squad(id, "S", id < 100 ? 2 : 1, 7));
-  console::CollectSquadList(state, K::SquadMembers);
-  EXPECT_EQ(reporter.echoed, "Filtering squad members .......... Done\n");
-  EXPECT_EQ(state.top_list.Count(), 5u);
+  // Squads 0 to 99 have two members, the others one; every squad has 7 kills.
+  uint32_t pilot = 1;
+  for (uint32_t id = 0; id < 1000; ++id) {
+    Put(Squad(id, "S"));
+    Put(Score(id, 3, pilot, 7));
+    const uint32_t members = id < 100 ? 2 : 1;
+    PutMembers(id, pilot, members);
+    pilot += members;
+  }
+  EXPECT_EQ(Collect(K::SquadMembers).size(), 5u);
+  EXPECT_EQ(FilteringLines(reporter.echoed), "Filtering squad members .......... Done\n");
 
   // Only slots 0 to 99 hold candidates of the wins list: no tenth is reached.
   reporter.echoed.clear();
-  console::CollectSquadList(state, K::SquadWins);
-  EXPECT_EQ(reporter.echoed, "Filtering squad wins . Done\n");
+  EXPECT_EQ(Collect(K::SquadWins).size(), 5u);
+  EXPECT_EQ(FilteringLines(reporter.echoed), "Filtering squad wins . Done\n");
 }
 
 // Lists built from the squads with scores, every other squad taken as worth 0, hold what lists
@@ -290,15 +349,15 @@ TEST(ConsoleSquadGatherTest, ListsFromTheScoredSquadsMatchListsOfEverySquad) {
     for (uint32_t id = 1; id <= pilots; ++id)
       state.tables.Pilots.Put(
           id, Pilot(id, below(10) == 0 ? 901 : squad_ids[below(static_cast<uint32_t>(squad_ids.size()))]));
-    const uint32_t scores = below(60);
-    for (uint32_t number = 0; number < scores; ++number) {
+    std::vector<ScoreRecord> scores(below(60));
+    for (uint32_t number = 0; number < scores.size(); ++number) {
       // Zeros often, so that squads with scores tie with those without.
       const uint16_t kills = static_cast<uint16_t>(below(3) == 0 ? 0 : below(5));
-      state.tables.Scores.Put(Score(number * 7, 3 + below(2), 1 + below(pilots + 5), kills,
-                                    static_cast<uint16_t>(below(4)), below(2) * below(50),
-                                    below(2) * below(50)));
+      scores[number] = Score(number * 7, 3 + below(2), 1 + below(pilots + 5), kills,
+                             static_cast<uint16_t>(below(4)), below(2) * below(50),
+                             below(2) * below(50));
     }
-    console::TallyHeldScores(state);
+    testing::TallyScores(state, scores);
     const console::SquadListPlan plan = console::PlanSquadLists(state);
     ASSERT_TRUE(plan.skip_unscored);
     const ScoreIdTally* found = state.scores.Find(3);
@@ -342,7 +401,7 @@ TEST_F(ConsoleSquadPassTest, WholePassWritesEveryFormOfEveryListInBuildOrder) {
   Put(Score(1, 3, 1, 4, 2, 300, 100));
   Put(Score(2, 3, 2, 6, 3, 500, 0));
 
-  console::RunSquadPass(state);
+  testing::RunSquadPass(state, scores);
 
   struct Built {
     const char* filtering;
@@ -386,7 +445,7 @@ TEST_F(ConsoleSquadPassTest, AGroupPageThatCannotBeOpenedEndsTheRunBeforeAggrega
   Put(Pilot(1, 1));
   Put(Score(1, 3, 1, 3));
   try {
-    console::RunSquadPass(state);
+    testing::RunSquadPass(state, scores);
     ADD_FAILURE() << "the pass went on";
   } catch (const testing::FatalErrorCalled& fatal) {
     EXPECT_EQ(fatal.text, "Unable to open file for group HTML output");

@@ -7,12 +7,14 @@
 #include <climits>
 #include <filesystem>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/passes/score_tally.h"
 #include "core/reports/usage_report.h"
 #include "core/stats/scan_progress.h"
+#include "tests/support/console_passes.h"
 #include "tests/support/fakes.h"
 #include "tests/support/scoped_state.h"
 #include "tests/support/temp_dir.h"
@@ -22,9 +24,9 @@
 namespace zs {
 namespace {
 
-// The console figures of the records held in the tables, tallied as a run tallies those it reads.
-UsageFigures TalliedFigures(ConsoleState& state) {
-  console::TallyHeldScores(state);
+// The console figures of `scores`, tallied as a run tallies those it reads.
+UsageFigures TalliedFigures(ConsoleState& state, std::span<const ScoreRecord> scores) {
+  testing::TallyScores(state, scores);
   return console::ComputeUsageFigures(state);
 }
 
@@ -178,10 +180,9 @@ class ConsoleUsageTest : public ::testing::Test {
     pilots.Put(4, Pilot(4, 0, 0xFFFFFFFF, 5));  // seen late in the unsigned range: active
     state.tables.Squads.Put(5, Squad(5));
     state.tables.Squads.Put(0, Squad(0));  // no members
-    ScoreGroups& scores = state.tables.Scores;
-    scores.Put(Score(0, 3, 1, 10, 1000, 500));
-    scores.Put(Score(7, 9, 2, 65535, 4294967295, 7));
-    scores.Put(Score(8, 3, 77, 1, 2, 0));  // no such pilot: counted all the same
+    scores.push_back(Score(0, 3, 1, 10, 1000, 500));
+    scores.push_back(Score(7, 9, 2, 65535, 4294967295, 7));
+    scores.push_back(Score(8, 3, 77, 1, 2, 0));  // no such pilot: counted all the same
   }
 
   TempDir dir;
@@ -190,11 +191,12 @@ class ConsoleUsageTest : public ::testing::Test {
   testing::RecordingReporter reporter;
   testing::FixedClock clock{kNow};
   ConsoleState state{reporter, clock};
+  std::vector<ScoreRecord> scores;  // in the order read
 };
 
 TEST_F(ConsoleUsageTest, FiguresCoverEveryPilotSquadAndScoreOfEveryScoreId) {
   FillZone();
-  const UsageFigures f = TalliedFigures(state);
+  const UsageFigures f = TalliedFigures(state, scores);
   EXPECT_EQ(f.AllPlayers, 4u);
   EXPECT_EQ(f.ActivePlayers, 2u);  // pilots 1 and 4
   EXPECT_EQ(f.NewPlayers, 2u);     // pilots 1 and 3
@@ -212,14 +214,14 @@ TEST_F(ConsoleUsageTest, FiguresCoverEveryPilotSquadAndScoreOfEveryScoreId) {
 TEST_F(ConsoleUsageTest, PeriodBeyondEitherEndOfTheClockCountsAllOrNone) {
   FillZone();
   state.settings.Usage.LastDays = 20000;  // before 1970: every pilot, even one seen at 0
-  UsageFigures f = TalliedFigures(state);
+  UsageFigures f = TalliedFigures(state, scores);
   EXPECT_EQ(f.Since, 0);
   EXPECT_EQ(f.ActivePlayers, 4u);
   EXPECT_EQ(f.NewPlayers, 4u);
 
   // Far in the future: only a time of 2^32 - 1 itself reaches the held start.
   state.settings.Usage.LastDays = INT32_MIN;
-  f = TalliedFigures(state);
+  f = TalliedFigures(state, scores);
   EXPECT_EQ(f.Since, 4294967295);
   EXPECT_EQ(f.ActivePlayers, 1u);
   EXPECT_EQ(f.NewPlayers, 0u);
@@ -256,7 +258,7 @@ TEST_F(ConsoleUsageTest, ScansWhoseSwitchesAreOffAreSkipped) {
     SetAllUsage(state.settings.Usage, false);
     c.on(state.settings.Usage);
     reporter.echoed.clear();
-    EXPECT_EQ(Describe(TalliedFigures(state)), c.figures);
+    EXPECT_EQ(Describe(TalliedFigures(state, scores)), c.figures);
     EXPECT_EQ(reporter.echoed, c.echoed);
   }
 }
@@ -264,8 +266,8 @@ TEST_F(ConsoleUsageTest, ScansWhoseSwitchesAreOffAreSkipped) {
 TEST_F(ConsoleUsageTest, EveryNonEmptyTableGivesThreeDotsEvenWithOneRecord) {
   // Slot 0 alone in a table of 100 slots; the empty squad table gives none.
   state.tables.Pilots.Put(0, Pilot(0, 0, 0));
-  state.tables.Scores.Put(Score(0, 1, 0, 1, 1, 1));
-  TalliedFigures(state);
+  scores.push_back(Score(0, 1, 0, 1, 1, 1));
+  TalliedFigures(state, scores);
   EXPECT_EQ(reporter.echoed, Compiling(6));
 
   // Largest ID 250: 300 slots, still three dots.
@@ -273,7 +275,7 @@ TEST_F(ConsoleUsageTest, EveryNonEmptyTableGivesThreeDotsEvenWithOneRecord) {
   SetAllUsage(state.settings.Usage, false);
   state.settings.Usage.DoAllPlayers = true;
   state.tables.Pilots.Put(250, Pilot(250, 0, 0));
-  TalliedFigures(state);
+  TalliedFigures(state, scores);
   EXPECT_EQ(reporter.echoed, Compiling(3));
 }
 
@@ -425,7 +427,7 @@ TEST_F(ConsoleUsageTest, OutputFormsChooseTheFiles) {
     state.settings.Output.HTML = c.html;
     state.settings.Output.HTMLGroup = c.group;
     reporter.echoed.clear();
-    console::TallyHeldScores(state);
+    testing::TallyScores(state, scores);
     console::RunUsagePass(state);
     std::set<std::string> files;
     std::string writing;
@@ -452,7 +454,7 @@ TEST_F(ConsoleUsageTest, BothFilesCarryTheClockReadingOfThePassStart) {
   ConsoleState moving(reporter, ticking);
   moving.settings = state.settings;
   moving.tables.Pilots.Put(1, Pilot(1, 0, 0));
-  console::TallyHeldScores(moving);
+  testing::TallyHeld(moving);
   console::RunUsagePass(moving);
   const std::string run_date = std::string(kNowText) + "\n";
   const std::string text = ReadFile(dir / "Usage.txt");
