@@ -156,8 +156,7 @@ TEST_F(ConsolePilotPassTest, MinKillsZeroStillKeepsKilllessPilotsOutOfThePerKill
   state.tables.Pilots.Put(2, Pilot(2, 0, "Busy"));
   Put(Score(1, 3, 1, 0, 4, 0, 7));
   Put(Score(2, 3, 2, 1, 0, 10, 0));
-  for (StatKind kind : {K::PilotTotalPoints, K::PilotFlagPoints, K::PilotKillPoints, K::PilotWins,
-                        K::PilotLosses, K::PilotAvgKill, K::PilotRatio, K::PilotRating}) {
+  for (StatKind kind : kConsolePilotOrder) {
     console::CollectPilotList(state, kind);
     const bool per_kill =
         kind == K::PilotAvgKill || kind == K::PilotRatio || kind == K::PilotRating;
