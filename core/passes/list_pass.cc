@@ -22,7 +22,7 @@ void TakeGatheredList(ConsoleState& state, GatheredList& list, TopList::RowMaker
   state.reporter.EchoText(" Done\n");
 }
 
-void RunListPass(ConsoleState& state, StatSubject subject, const StatOrder& order,
+void RunListPass(ConsoleState& state, StatSubject subject, std::span<const StatKind> order,
                  const std::function<void()>& before_lists,
                  const std::function<void(StatKind, std::vector<StatFigures>*)>& collect,
                  JsonReport* json) {
@@ -48,7 +48,7 @@ void RunListPass(ConsoleState& state, StatSubject subject, const StatOrder& orde
 
 namespace dialog {
 
-bool RunListPass(DialogState& state, StatSubject subject, const StatOrder& order,
+bool RunListPass(DialogState& state, StatSubject subject, std::span<const StatKind> order,
                  const std::function<bool(StatKind)>& collect) {
   const ExtractSettings::OutputSection& output = state.settings.Output;
   const ListReport report{state.host, state.clock, state.settings.General.ScoreID,

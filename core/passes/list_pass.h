@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/passes/console_state.h"
@@ -25,7 +26,7 @@ void TakeGatheredList(ConsoleState& state, GatheredList& list, TopList::RowMaker
 
 // `before_lists` runs once the grouped page is open; `collect` fills state.top_list and, when
 // given a vector, the raw figures of its rows in their order, for `json` (when there is one).
-void RunListPass(ConsoleState& state, StatSubject subject, const StatOrder& order,
+void RunListPass(ConsoleState& state, StatSubject subject, std::span<const StatKind> order,
                  const std::function<void()>& before_lists,
                  const std::function<void(StatKind, std::vector<StatFigures>*)>& collect,
                  JsonReport* json = nullptr);
@@ -37,7 +38,7 @@ namespace dialog {
 // Writes each list that `collect` built and empties the list after each. False when the grouped
 // page cannot be created or written (shown to the user): a failed write counts as a page that
 // could not be opened, so the later passes do not run.
-bool RunListPass(DialogState& state, StatSubject subject, const StatOrder& order,
+bool RunListPass(DialogState& state, StatSubject subject, std::span<const StatKind> order,
                  const std::function<bool(StatKind)>& collect);
 
 }  // namespace dialog

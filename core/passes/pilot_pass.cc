@@ -36,7 +36,9 @@ namespace {
 class PilotRowMaker {
  public:
   PilotRowMaker(const ConsoleState& state, StatKind kind)
-      : pilots_(state.tables.Pilots), squads_(state.tables.Squads), kind_(kind) {}
+      : pilots_(state.tables.Pilots),
+        squads_(state.tables.Squads),
+        compose_(PilotStatOf(kind).console_text) {}
 
   RankedEntry operator()(std::span<const Candidates::Offer> kept, size_t i) {
     if (i == 0) {
@@ -64,13 +66,13 @@ class PilotRowMaker {
 
  private:
   void ComposeText(std::span<const Candidates::Offer> kept, size_t j) {
-    ComposeConsolePilotText(kind_, RecordOf(kept[j]), kept[j].value, texts_[j % 2]);
+    compose_(RecordOf(kept[j]), kept[j].value, texts_[j % 2]);
   }
 
   static constexpr size_t kAhead = 8;
   const IdTable<PilotRecord>& pilots_;
   const IdTable<SquadRecord>& squads_;
-  StatKind kind_;
+  decltype(PilotStat::console_text) compose_;
   MessageBuffer texts_[2];  // the value texts of rows i and i + 1, by i % 2
 };
 
@@ -103,10 +105,10 @@ void RunPilotPass(ConsoleState& state, PilotLists& gathered, JsonReport* json) {
         GatheredList& list = gathered.lists[next++];
         // Read before the list is taken: the candidates may go with it.
         if (figures != nullptr) {
+          const auto figures_of = PilotStatOf(list.kind).console_figures;
           figures->clear();
           for (const Candidates::Offer& offer : list.candidates.Best())
-            figures->push_back(
-                ConsolePilotFigures(list.kind, offer.value, offer.kills, offer.deaths));
+            figures->push_back(figures_of(offer.value, offer.kills, offer.deaths));
         }
         TakePilotList(state, list);
       },
@@ -121,7 +123,8 @@ namespace {
 // Makes the rows of a list of `kind` from the dialog's tables.
 class DialogPilotRowMaker {
  public:
-  DialogPilotRowMaker(const DialogState& state, StatKind kind) : state_(state), kind_(kind) {}
+  DialogPilotRowMaker(const DialogState& state, StatKind kind)
+      : state_(state), text_of_(PilotStatOf(kind).dialog_text) {}
 
   RankedEntry operator()(std::span<const Candidates::Offer> kept, size_t i) const {
     const Candidates::Offer& offer = kept[i];
@@ -130,14 +133,14 @@ class DialogPilotRowMaker {
     entry.Name = pilot.Name;
     const SquadRecord* squad = state_.Squads.Get(pilot.SquadID);
     entry.Squad = squad ? squad->Name : NameText(std::string_view(" "));
-    entry.ValueText = ShortText(DialogPilotText(kind_, RecordOf(offer), offer.value));
+    entry.ValueText = ShortText(text_of_(RecordOf(offer), offer.value));
     entry.Value = offer.value;
     return entry;
   }
 
  private:
   const DialogState& state_;
-  StatKind kind_;
+  decltype(PilotStat::dialog_text) text_of_;
 };
 
 }  // namespace

@@ -12,44 +12,52 @@ namespace {
 
 // What every pilot list makes of one record, by the list's place in the rules' order.
 struct PilotOffers {
-  bool candidate[std::tuple_size_v<StatOrder>];
-  double value[std::tuple_size_v<StatOrder>];
+  bool candidate[kPilotStatCount];
+  double value[kPilotStatCount];
 };
 
-// Worked out with each kind compiled in: offering a record to eight lists then takes no branch
-// on the kind, which a walk over millions of records would otherwise wait for.
-template <const StatOrder& kOrder, auto IsCandidate, auto ValueOf, size_t... I>
-void OfferToEveryList(const ScoreRecord& score, uint32_t min_kills, PilotOffers& offers,
-                      std::index_sequence<I...>) {
-  ((offers.candidate[I] = IsCandidate(kOrder[I], score, min_kills),
-    offers.value[I] = offers.candidate[I] ? ValueOf(kOrder[I], score) : 0),
-   ...);
+// Worked out with each kind's rules compiled in, read from its row at compile time: offering a
+// record to eight lists then takes no branch on the kind, which a walk over millions of records
+// would otherwise wait for.
+template <const PilotOrder& kOrder, auto kCandidate, auto kValue, size_t I>
+void OfferToList(const ScoreRecord& score, uint32_t min_kills, PilotOffers& offers) {
+  constexpr auto is_candidate = PilotStatOf(kOrder[I]).*kCandidate;
+  constexpr auto value_of = PilotStatOf(kOrder[I]).*kValue;
+  offers.candidate[I] = is_candidate(score, min_kills);
+  offers.value[I] = offers.candidate[I] ? value_of(score) : 0;
 }
 
-template <const StatOrder& kOrder, auto IsCandidate, auto ValueOf>
+template <const PilotOrder& kOrder, auto kCandidate, auto kValue, size_t... I>
+void OfferToEveryList(const ScoreRecord& score, uint32_t min_kills, PilotOffers& offers,
+                      std::index_sequence<I...>) {
+  (OfferToList<kOrder, kCandidate, kValue, I>(score, min_kills, offers), ...);
+}
+
+// kCandidate and kValue are the members of a program's rules in a PilotStat row.
+template <const PilotOrder& kOrder, auto kCandidate, auto kValue>
 void OfferToEveryList(const ScoreRecord& score, uint32_t min_kills, PilotOffers& offers) {
-  OfferToEveryList<kOrder, IsCandidate, ValueOf>(score, min_kills, offers,
-                                                 std::make_index_sequence<kOrder.size()>());
+  OfferToEveryList<kOrder, kCandidate, kValue>(score, min_kills, offers,
+                                               std::make_index_sequence<kOrder.size()>());
 }
 
 }  // namespace
 
 struct PilotRules {
-  const StatOrder& order;
+  const PilotOrder& order;
   void (*offer)(const ScoreRecord& score, uint32_t min_kills, PilotOffers& offers);
 };
 
 const PilotRules kConsolePilotRules{
-    kConsolePilotOrder,
-    OfferToEveryList<kConsolePilotOrder, IsConsolePilotCandidate, ConsolePilotValue>};
+    kConsolePilotOrder, OfferToEveryList<kConsolePilotOrder, &PilotStat::console_candidate,
+                                         &PilotStat::console_value>};
 const PilotRules kDialogPilotRules{
     kDialogPilotOrder,
-    OfferToEveryList<kDialogPilotOrder, IsDialogPilotCandidate, DialogPilotValue>};
+    OfferToEveryList<kDialogPilotOrder, &PilotStat::dialog_candidate, &PilotStat::dialog_value>};
 
 namespace {
 
 // The place of a list's kind in `order`.
-size_t OrderPlace(const StatOrder& order, StatKind kind) {
+size_t OrderPlace(const PilotOrder& order, StatKind kind) {
   return static_cast<size_t>(std::find(order.begin(), order.end(), kind) - order.begin());
 }
 

@@ -74,11 +74,15 @@ class SquadOffers {
     const uint32_t slot = squads_.IdAt(place);
     const uint64_t percent = share_.At(slot);
     for (GatheredList& list : lists_) {
-      if (!IsConsoleSquadCandidate(list.kind, squad, bounds_)) continue;
-      const double value = ConsoleSquadValue(list.kind, squad);
-      if (list.candidates.MayEnter(value, slot))
-        list.candidates.Add(value, slot, static_cast<uint32_t>(place));
-      list.tenths.Add(percent);
+      WithPlaceOf<StatSubject::kSquad>(list.kind, [&](auto row) {
+        constexpr auto is_candidate = kSquadStats[decltype(row)::value].console_candidate;
+        constexpr auto value_of = kSquadStats[decltype(row)::value].console_value;
+        if (!is_candidate(squad, bounds_)) return;
+        const double value = value_of(squad);
+        if (list.candidates.MayEnter(value, slot))
+          list.candidates.Add(value, slot, static_cast<uint32_t>(place));
+        list.tenths.Add(percent);
+      });
     }
   }
   void OfferAll() {
@@ -112,7 +116,8 @@ class SquadOffers {
 template <typename SquadAt>
 class SquadRowMaker {
  public:
-  SquadRowMaker(StatKind kind, const SquadAt& squad_at) : kind_(kind), squad_at_(squad_at) {}
+  SquadRowMaker(StatKind kind, const SquadAt& squad_at)
+      : compose_(SquadStatOf(kind).console_text), squad_at_(squad_at) {}
 
   RankedEntry operator()(std::span<const Candidates::Offer> kept, size_t i) {
     if (i == 0) Prepare(kept, 0);
@@ -133,10 +138,10 @@ class SquadRowMaker {
     const SquadRecord& squad = squad_at_(kept[j].source);
     next_.Name = squad.Name;
     next_.Value = kept[j].value;
-    ComposeConsoleSquadText(kind_, squad, kept[j].value, texts_[j % 2]);
+    compose_(squad, kept[j].value, texts_[j % 2]);
   }
 
-  StatKind kind_;
+  decltype(SquadStat::console_text) compose_;
   SquadAt squad_at_;
   RankedEntry next_;
   MessageBuffer texts_[2];
@@ -160,7 +165,7 @@ void OfferScoredFirst(const ConsoleState& state, const SquadListPlan& plan, cons
   for (GatheredList& list : lists) {
     if (list.kind == StatKind::SquadMembers) {
       list = *plan.members;
-    } else if (!NeedsKills(list.kind)) {
+    } else if (!Stat(list.kind).needs_kills) {
       list.tenths = plan.qualified_tenths;
       open_to_unscored.push_back(&list);
     }
@@ -313,19 +318,22 @@ void CollectSquadList(DialogState& state, StatKind kind) {
   const uint32_t top_x = state.settings.General.TopX;
   const SquadBounds bounds{state.settings.Squad.MinMembers, state.settings.General.MinKills};
   SlotBar bar(state.host, state.Squads.Size());
-  for (auto [slot, squad] : state.Squads) {
-    if (IsDialogSquadCandidate(kind, squad, bounds)) {
-      const double value = DialogSquadValue(kind, squad);
-      if (state.top_list.WouldEnter(value, top_x)) {
-        RankedEntry entry;
-        entry.Name = squad.Name;
-        entry.ValueText = ShortText(DialogSquadText(kind, squad, value));
-        entry.Value = value;
-        state.top_list.InsertRanked(entry, top_x);
+  WithPlaceOf<StatSubject::kSquad>(kind, [&](auto row) {
+    constexpr const SquadStat& stat = kSquadStats[decltype(row)::value];
+    for (auto [slot, squad] : state.Squads) {
+      if (stat.dialog_candidate(squad, bounds)) {
+        const double value = stat.dialog_value(squad);
+        if (state.top_list.WouldEnter(value, top_x)) {
+          RankedEntry entry;
+          entry.Name = squad.Name;
+          entry.ValueText = ShortText(stat.dialog_text(squad, value));
+          entry.Value = value;
+          state.top_list.InsertRanked(entry, top_x);
+        }
       }
+      bar.Through(slot);
     }
-    bar.Through(slot);
-  }
+  });
   bar.ThroughEnd();
 }
 

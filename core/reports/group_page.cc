@@ -1,5 +1,7 @@
 #include "core/reports/group_page.h"
 
+#include <span>
+
 #include "core/base/platform.h"
 
 #include "core/base/string_printf.h"
@@ -25,7 +27,9 @@ void GroupPage::BeginGroupPage(const ReportContext& report, StatSubject subject)
   file_.Write("<A NAME=\"Top\">\n");
   file_.Write(pilots ? "<H1>Pilot Statistics</H1>\n" : "<H1>Squad Statistics</H1>\n");
   CompiledOnLine(file_, run_date);
-  for (StatKind kind : pilots ? kConsolePilotIndexOrder : kConsoleSquadIndexOrder) {
+  const std::span<const StatKind> index =
+      pilots ? std::span<const StatKind>(kConsolePilotIndexOrder) : kConsoleSquadIndexOrder;
+  for (StatKind kind : index) {
     const StatInfo& stat = Stat(kind);
     if (!stat.enabled(report.settings)) continue;
     file_.Write("<A HREF=\"" + name_ + "#" + std::string(stat.display_name) + "\">" +
@@ -42,7 +46,7 @@ void GroupPage::WriteGroupSection(const ReportContext& report, const TopList& li
   const std::string name(stat.display_name);
   file_.Write("<HR>\n<A NAME=\"" + name + "\">\n");
   file_.Write("<H3>Top " + std::to_string(report.settings.General.TopX) + " " + name + "</H3>\n");
-  WriteListTable(report, list, stat.subject, file_);
+  WriteListTable(report, list, stat.subject(), file_);
   file_.Write("<A HREF=\"" + name_ + "#Top\">Back to top</A>\n");
   report.reporter.EchoText(" Done\n");
 }
@@ -67,7 +71,9 @@ bool GroupPage::BeginGroupPage(DialogFiles& files, const ListReport& report,
   HtmlPageHead(file_);
   file_.Write("<A NAME=\"Top\">\n");
   file_.Write(pilots ? "<H1>Pilot Statistics</H1>\n<P>\n" : "<H1>Squad Statistics</H1>\n<P>\n");
-  for (StatKind kind : pilots ? kDialogPilotIndexOrder : kDialogSquadIndexOrder) {
+  const std::span<const StatKind> index =
+      pilots ? std::span<const StatKind>(kDialogPilotIndexOrder) : kDialogSquadIndexOrder;
+  for (StatKind kind : index) {
     const StatInfo& stat = Stat(kind);
     if (!stat.enabled(settings)) continue;
     const std::string display(stat.display_name);
@@ -78,7 +84,7 @@ bool GroupPage::BeginGroupPage(DialogFiles& files, const ListReport& report,
 
 void GroupPage::WriteGroupSection(const ListReport& report, const TopList& list, StatKind kind) {
   const StatInfo& stat = Stat(kind);
-  const bool pilots = stat.subject == StatSubject::kPilot;
+  const bool pilots = stat.subject() == StatSubject::kPilot;
   const std::string display(stat.display_name);
   report.host.SetCaption("Rankmere: Writing " + display + " to group ...");
   report.host.SetBar(0);

@@ -101,7 +101,7 @@ void WriteHtmlList(const ReportContext& report, const TopList& list, StatKind ki
   file.Write("<H1>Top " + std::to_string(report.settings.General.TopX) + "</H1>\n");
   file.Write(std::string(stat.console_heading) + "\n");
   CompiledOnLine(file, run_date);
-  WriteListTable(report, list, stat.subject, file);
+  WriteListTable(report, list, stat.subject(), file);
   report.reporter.EchoText(" Done\n");
   if (report.settings.Output.Footer)
     HtmlFooter(report, file, path, run_date, FooterEnd::kTopList, ListLine(report, list));
@@ -127,7 +127,7 @@ void WriteListRows(const ListReport& report, const TopList& list, bool pilots, T
 
 void WriteHtmlList(const ListReport& report, const TopList& list, StatKind kind) {
   const StatInfo& stat = Stat(kind);
-  const bool pilots = stat.subject == StatSubject::kPilot;
+  const bool pilots = stat.subject() == StatSubject::kPilot;
   const std::string name(stat.dialog_html_file);
   TextFile file;
   if (!OpenReportFile(report.host, file, name)) return;

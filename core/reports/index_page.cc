@@ -81,13 +81,11 @@ std::string ReportLabel(std::string_view name, std::optional<uint32_t> score_id,
     if (stem.ends_with(id)) stem.remove_suffix(id.size());
   }
   std::string what;
-  for (const StatOrder* order : {&kConsolePilotOrder, &kConsoleSquadOrder}) {
-    for (StatKind kind : *order) {
-      const StatInfo& stat = Stat(kind);
-      if (stat.console_stem != stem) continue;
-      what = (stat.subject == StatSubject::kPilot ? "Pilot " : "Squad ") +
-             std::string(stat.display_name);
-    }
+  for (size_t k = 0; k < kPilotStatCount + kSquadStatCount; ++k) {
+    const StatInfo& stat = Stat(static_cast<StatKind>(k));
+    if (stat.console_stem != stem) continue;
+    what = (stat.subject() == StatSubject::kPilot ? "Pilot " : "Squad ") +
+           std::string(stat.display_name);
   }
   static constexpr struct {
     std::string_view stem;

@@ -176,8 +176,8 @@ void JsonReport::EnterSubject(std::optional<StatSubject> subject) {
 void JsonReport::WriteList(const TopList& list, StatKind kind,
                            std::span<const StatFigures> figures) {
   const StatInfo& stat = Stat(kind);
-  const bool pilots = stat.subject == StatSubject::kPilot;
-  EnterSubject(stat.subject);
+  const bool pilots = stat.subject() == StatSubject::kPilot;
+  EnterSubject(stat.subject());
   std::string out = first_list_ ? "\n" : ",\n";
   first_list_ = false;
   out += "    {\n      \"list\": " + JsonString(stat.json_key) + ",\n";

@@ -24,7 +24,7 @@ namespace console {
 
 void WriteTextList(const ReportContext& report, const TopList& list, StatKind kind) {
   const StatInfo& stat = Stat(kind);
-  const bool pilots = stat.subject == StatSubject::kPilot;
+  const bool pilots = stat.subject() == StatSubject::kPilot;
   const size_t value_width = pilots ? kPilotValueWidth : kSquadValueWidth;
   const std::string path = ReportPath(report, stat.console_stem, ".txt");
   TextFile file;
@@ -52,7 +52,7 @@ namespace dialog {
 
 void WriteTextList(const ListReport& report, const TopList& list, StatKind kind) {
   const StatInfo& stat = Stat(kind);
-  const bool pilots = stat.subject == StatSubject::kPilot;
+  const bool pilots = stat.subject() == StatSubject::kPilot;
   const std::string name(stat.dialog_text_file);
   TextFile file;
   if (!OpenReportFile(report.host, file, name)) return;

@@ -6,90 +6,60 @@
 #include "core/base/string_printf.h"
 
 namespace zs {
+namespace pilot_stats_detail {
 
-void ComposeConsolePilotText(StatKind kind, const ScoreRecord& s, double value,
-                             MessageBuffer& message) {
-  switch (kind) {
-    case StatKind::PilotAvgKill:
-      message.SetDigits(1);
-      message << value;
-      message.SetDigits(0);
-      return;
-    case StatKind::PilotRatio:
-      if (s.Deaths == 0) {
-        message << "--- (" << s.Kills << "/" << s.Deaths << ")";
-      } else {
-        message.SetDigits(3);
-        message << value;
-        message.SetDigits(0);
-        message << " (" << s.Kills << "/" << s.Deaths << ")";
-      }
-      return;
-    case StatKind::PilotTotalPoints:
-    case StatKind::PilotKillPoints:
-    case StatKind::PilotFlagPoints:
-    case StatKind::PilotWins:
-    case StatKind::PilotLosses:
-    case StatKind::PilotRating:
-      message << value;
-      return;
-    // Squad statistics are not a pilot's.
-    case StatKind::SquadTotalPoints:
-    case StatKind::SquadAvgPoints:
-    case StatKind::SquadAvgKill:
-    case StatKind::SquadWins:
-    case StatKind::SquadLosses:
-    case StatKind::SquadRatio:
-    case StatKind::SquadRating:
-    case StatKind::SquadMembers:
-      message << value;
-      return;
-  }
+void ConsoleWhole(const ScoreRecord&, double value, MessageBuffer& message) { message << value; }
+
+void ConsoleAverageKill(const ScoreRecord&, double value, MessageBuffer& message) {
+  message.SetDigits(1);
+  message << value;
+  message.SetDigits(0);
 }
 
-std::string DialogPilotText(StatKind kind, const ScoreRecord& s, double value) {
-  switch (kind) {
-    case StatKind::PilotTotalPoints:
-      return StringPrintf("%.0lf", value);
-    case StatKind::PilotFlagPoints:
-    case StatKind::PilotKillPoints:
-    case StatKind::PilotRating:
-      return StringPrintf("%" PRIu64, static_cast<uint64_t>(value));
-    case StatKind::PilotAvgKill:
-      return StringPrintf("%.2f", value);
-    case StatKind::PilotWins:
-      return StringPrintf("%u", s.Kills);
-    case StatKind::PilotLosses:
-      return StringPrintf("%u", s.Deaths);
-    case StatKind::PilotRatio:
-      if (s.Deaths == 0) return StringPrintf("----\t(%d/0)", s.Kills);
-      return StringPrintf("%.3f\t(%d/%d)", value, s.Kills, s.Deaths);
-    // Squad statistics are not a pilot's.
-    case StatKind::SquadTotalPoints:
-    case StatKind::SquadAvgPoints:
-    case StatKind::SquadAvgKill:
-    case StatKind::SquadWins:
-    case StatKind::SquadLosses:
-    case StatKind::SquadRatio:
-    case StatKind::SquadRating:
-    case StatKind::SquadMembers:
-      return "";
+void ConsoleRatio(const ScoreRecord& s, double value, MessageBuffer& message) {
+  if (s.Deaths == 0) {
+    message << "--- (" << s.Kills << "/" << s.Deaths << ")";
+    return;
   }
-  return "";
+  message.SetDigits(3);
+  message << value;
+  message.SetDigits(0);
+  message << " (" << s.Kills << "/" << s.Deaths << ")";
 }
 
-StatFigures ConsolePilotFigures(StatKind kind, double value, uint16_t kills, uint16_t deaths) {
+StatFigures KillsAndDeaths(double, uint16_t kills, uint16_t deaths) {
   StatFigures figures;
   figures.kills = kills;
   figures.deaths = deaths;
-  // The other lists' values are made of the kills and deaths alone, or (a rating) of kill
-  // points that the candidate does not keep.
-  if (kind == StatKind::PilotTotalPoints) figures.points = static_cast<uint64_t>(value);
-  if (kind == StatKind::PilotKillPoints) figures.kill_points = static_cast<uint64_t>(value);
-  if (kind == StatKind::PilotFlagPoints) figures.flag_points = static_cast<uint64_t>(value);
-  if (kind == StatKind::PilotAvgKill)
-    figures.kill_points = static_cast<uint64_t>(std::llround(value * kills));
   return figures;
 }
 
+StatFigures AverageKillFigures(double value, uint16_t kills, uint16_t deaths) {
+  StatFigures figures = KillsAndDeaths(value, kills, deaths);
+  figures.kill_points = static_cast<uint64_t>(std::llround(value * kills));
+  return figures;
+}
+
+std::string DialogPoints(const ScoreRecord&, double value) {
+  return StringPrintf("%.0lf", value);
+}
+
+std::string DialogWhole(const ScoreRecord&, double value) {
+  return StringPrintf("%" PRIu64, static_cast<uint64_t>(value));
+}
+
+std::string DialogAverageKillText(const ScoreRecord&, double value) {
+  return StringPrintf("%.2f", value);
+}
+
+std::string DialogKills(const ScoreRecord& s, double) { return StringPrintf("%u", s.Kills); }
+
+std::string DialogDeaths(const ScoreRecord& s, double) { return StringPrintf("%u", s.Deaths); }
+
+std::string DialogRatioText(const ScoreRecord& s, double value) {
+  if (s.Deaths == 0) return StringPrintf("----\t(%d/0)", s.Kills);
+  return StringPrintf("%.3f\t(%d/%d)", value, s.Kills, s.Deaths);
+}
+
+}  // namespace pilot_stats_detail
 }  // namespace zs

@@ -1,5 +1,7 @@
-// The eight pilot statistics of one score record: value, candidate rule and value text, with
-// the two programs' rules side by side. Sums that can pass 2^32 are formed in 64 bits.
+// The eight pilot statistics, one row each in kPilotStats: the names of the row's StatInfo and
+// the rules both programs make a list by from one score record (candidate rule, value, which is
+// the sort key, value text and figures), side by side. Sums that can pass 2^32 are formed in 64
+// bits. The values and rules are inline in the table: a pass asks them of every record.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,25 @@
 #include "core/stats/stat_kind.h"
 
 namespace zs {
+
+// One pilot statistic: its names and both programs' rules.
+struct PilotStat {
+  StatInfo info;
+  // Whether the record is a candidate of the list (its pilot exists and its score ID matched).
+  bool (*console_candidate)(const ScoreRecord& score, uint32_t min_kills);
+  double (*console_value)(const ScoreRecord& score);
+  // Composes the value text in `message` (which is left with 0 digits) from the row's value
+  // and, of the record, the kills and deaths alone.
+  void (*console_text)(const ScoreRecord& score, double value, MessageBuffer& message);
+  // The figures of info.figures for a row, from what its candidate kept: the value and the
+  // record's kills and deaths.
+  StatFigures (*console_figures)(double value, uint16_t kills, uint16_t deaths);
+  bool (*dialog_candidate)(const ScoreRecord& score, uint32_t min_kills);
+  double (*dialog_value)(const ScoreRecord& score);
+  // Of the record, only the kills and deaths are read: points and ratings are written from the
+  // value (each a whole number well below 2^53, so it holds them exactly).
+  std::string (*dialog_text)(const ScoreRecord& score, double value);
+};
 
 // 10 × (KP + 10 × max(K − D, 0)) / (K + 100), truncated.
 inline uint64_t PilotRating(const ScoreRecord& s) {
@@ -22,123 +43,166 @@ namespace pilot_stats_detail {
 // A deathless pilot ranks above every ratio (which never exceeds 65535), and by kills.
 constexpr double kDeathlessBonus = 1000000;
 
-inline double RatioValue(const ScoreRecord& s) {
+inline bool Any(const ScoreRecord&, uint32_t) { return true; }
+// The dialog never lets MinKills below 1; the guard keeps its average kill sound regardless.
+inline bool WithKills(const ScoreRecord& s, uint32_t min_kills) {
+  return s.Kills >= 1 && s.Kills >= min_kills;
+}
+inline bool AboveMinKills(const ScoreRecord& s, uint32_t min_kills) { return s.Kills > min_kills; }
+
+inline double Points(const ScoreRecord& s) {
+  return static_cast<double>(uint64_t{s.KillPoints} + s.FlagPoints);
+}
+inline double FlagPoints(const ScoreRecord& s) { return s.FlagPoints; }
+inline double KillPoints(const ScoreRecord& s) { return s.KillPoints; }
+inline double AverageKill(const ScoreRecord& s) {
+  return static_cast<double>(s.KillPoints) / s.Kills;
+}
+inline double Kills(const ScoreRecord& s) { return s.Kills; }
+inline double Deaths(const ScoreRecord& s) { return s.Deaths; }
+inline double Ratio(const ScoreRecord& s) {
   if (s.Deaths == 0) return s.Kills + kDeathlessBonus;
   return static_cast<double>(s.Kills) / s.Deaths;
 }
+inline double Rating(const ScoreRecord& s) { return static_cast<double>(PilotRating(s)); }
+// The dialog program rounds the average kill and a ratio to single precision.
+inline double DialogAverageKill(const ScoreRecord& s) {
+  return static_cast<float>(AverageKill(s));
+}
+inline double DialogRatio(const ScoreRecord& s) {
+  return s.Deaths > 0 ? static_cast<float>(Ratio(s)) : Ratio(s);
+}
+
+void ConsoleWhole(const ScoreRecord& s, double value, MessageBuffer& message);
+void ConsoleAverageKill(const ScoreRecord& s, double value, MessageBuffer& message);
+void ConsoleRatio(const ScoreRecord& s, double value, MessageBuffer& message);
+
+StatFigures KillsAndDeaths(double value, uint16_t kills, uint16_t deaths);
+// The value is the figure kField.
+template <uint64_t StatFigures::*kField>
+StatFigures ValueAs(double value, uint16_t kills, uint16_t deaths) {
+  StatFigures figures = KillsAndDeaths(value, kills, deaths);
+  figures.*kField = static_cast<uint64_t>(value);
+  return figures;
+}
+// The kill points come back as value × kills rounded: the quotient of a 32-bit count by a
+// 16-bit one is off by at most 2^-53 of itself, so the product misses them by far less than a
+// half.
+StatFigures AverageKillFigures(double value, uint16_t kills, uint16_t deaths);
+
+std::string DialogPoints(const ScoreRecord& s, double value);
+std::string DialogWhole(const ScoreRecord& s, double value);
+std::string DialogAverageKillText(const ScoreRecord& s, double value);
+std::string DialogKills(const ScoreRecord& s, double value);
+std::string DialogDeaths(const ScoreRecord& s, double value);
+std::string DialogRatioText(const ScoreRecord& s, double value);
 
 }  // namespace pilot_stats_detail
 
-// The sort value. The dialog program rounds the average kill and a ratio to single precision.
-inline double ConsolePilotValue(StatKind kind, const ScoreRecord& s) {
-  switch (kind) {
-    case StatKind::PilotTotalPoints:
-      return static_cast<double>(uint64_t{s.KillPoints} + s.FlagPoints);
-    case StatKind::PilotFlagPoints:
-      return s.FlagPoints;
-    case StatKind::PilotKillPoints:
-      return s.KillPoints;
-    case StatKind::PilotAvgKill:
-      return static_cast<double>(s.KillPoints) / s.Kills;
-    case StatKind::PilotWins:
-      return s.Kills;
-    case StatKind::PilotLosses:
-      return s.Deaths;
-    case StatKind::PilotRatio:
-      return pilot_stats_detail::RatioValue(s);
-    case StatKind::PilotRating:
-      return static_cast<double>(PilotRating(s));
-    // Squad statistics are not a pilot's.
-    case StatKind::SquadTotalPoints:
-    case StatKind::SquadAvgPoints:
-    case StatKind::SquadAvgKill:
-    case StatKind::SquadWins:
-    case StatKind::SquadLosses:
-    case StatKind::SquadRatio:
-    case StatKind::SquadRating:
-    case StatKind::SquadMembers:
-      return 0;
-  }
-  return 0;
-}
+// In the order of StatKind.
+inline constexpr PilotStat kPilotStats[kPilotStatCount] = {
+    {.info = {StatKind::PilotTotalPoints, "Total Points",
+              [](const ExtractSettings& s) { return s.User.DoTotalPoints; }, "TotPts",
+              "TopPts.txt", "TopPts.html", "<H2>Total Points</H2><BR>",
+              "<H2>Total Points</H2><BR>", "Filtering pilot total points .",
+              "Rankmere: Filtering Total Points ...", "total_points", kFigurePoints, false, false},
+     .console_candidate = pilot_stats_detail::Any,
+     .console_value = pilot_stats_detail::Points,
+     .console_text = pilot_stats_detail::ConsoleWhole,
+     .console_figures = pilot_stats_detail::ValueAs<&StatFigures::points>,
+     .dialog_candidate = pilot_stats_detail::Any,
+     .dialog_value = pilot_stats_detail::Points,
+     .dialog_text = pilot_stats_detail::DialogPoints},
+    {.info = {StatKind::PilotKillPoints, "Kill Points",
+              [](const ExtractSettings& s) { return s.User.DoKillPoints; }, "KillPts",
+              "KillPts.txt", "KillPts.html", "<H2>Kill Points</H2><BR>",
+              "<H2>Kill Points</H2><BR>", "Filtering pilot kill points .",
+              "Rankmere: Filtering Kill Points ...", "kill_points", kFigureKillPoints, false,
+              false},
+     .console_candidate = pilot_stats_detail::Any,
+     .console_value = pilot_stats_detail::KillPoints,
+     .console_text = pilot_stats_detail::ConsoleWhole,
+     .console_figures = pilot_stats_detail::ValueAs<&StatFigures::kill_points>,
+     .dialog_candidate = pilot_stats_detail::Any,
+     .dialog_value = pilot_stats_detail::KillPoints,
+     .dialog_text = pilot_stats_detail::DialogWhole},
+    {.info = {StatKind::PilotFlagPoints, "Flag Points",
+              [](const ExtractSettings& s) { return s.User.DoFlagPoints; }, "FlagPts",
+              "FlagPts.txt", "FlagPts.html", "<H2>Flag Points</H2><BR>",
+              "<H2>Flag Points</H2><BR>", "Filtering pilot flag points .",
+              "Rankmere: Filtering Flag Points ...", "flag_points", kFigureFlagPoints, false,
+              false},
+     .console_candidate = pilot_stats_detail::Any,
+     .console_value = pilot_stats_detail::FlagPoints,
+     .console_text = pilot_stats_detail::ConsoleWhole,
+     .console_figures = pilot_stats_detail::ValueAs<&StatFigures::flag_points>,
+     .dialog_candidate = pilot_stats_detail::Any,
+     .dialog_value = pilot_stats_detail::FlagPoints,
+     .dialog_text = pilot_stats_detail::DialogWhole},
+    {.info = {StatKind::PilotAvgKill, "Average Kill",
+              [](const ExtractSettings& s) { return s.User.DoAvgKill; }, "AvgKill",
+              "AvgKill.txt", "AvgKill.html", "<H2>Average Kill</H2><BR>",
+              "<H2>Average Kill</H2><BR>", "Filtering pilot avg kill points .",
+              "Rankmere: Filtering Avg Kills ...", "average_kill",
+              kFigureKillPoints | kFigureKills, false, true},
+     .console_candidate = pilot_stats_detail::WithKills,
+     .console_value = pilot_stats_detail::AverageKill,
+     .console_text = pilot_stats_detail::ConsoleAverageKill,
+     .console_figures = pilot_stats_detail::AverageKillFigures,
+     .dialog_candidate = pilot_stats_detail::WithKills,
+     .dialog_value = pilot_stats_detail::DialogAverageKill,
+     .dialog_text = pilot_stats_detail::DialogAverageKillText},
+    {.info = {StatKind::PilotWins, "Wins", [](const ExtractSettings& s) { return s.User.DoWins; },
+              "Wins", "Wins.txt", "Wins.html", "<H2>Most Wins</H2><BR>",
+              "<H2>Most Wins</H2><BR>", "Filtering pilot wins .",
+              "Rankmere: Filtering Most Wins ...", "wins", kFigureKills, false, false},
+     .console_candidate = pilot_stats_detail::Any,
+     .console_value = pilot_stats_detail::Kills,
+     .console_text = pilot_stats_detail::ConsoleWhole,
+     .console_figures = pilot_stats_detail::KillsAndDeaths,
+     .dialog_candidate = pilot_stats_detail::Any,
+     .dialog_value = pilot_stats_detail::Kills,
+     .dialog_text = pilot_stats_detail::DialogKills},
+    {.info = {StatKind::PilotLosses, "Losses",
+              [](const ExtractSettings& s) { return s.User.DoLosses; }, "Losses", "Losses.txt",
+              "Losses.html", "<H2>Most Losses</H2><BR>", "<H2>Most Losses</H2><BR>",
+              "Filtering pilot losses .", "Rankmere: Filtering Most Losses ...", "losses",
+              kFigureDeaths, false, false},
+     .console_candidate = pilot_stats_detail::Any,
+     .console_value = pilot_stats_detail::Deaths,
+     .console_text = pilot_stats_detail::ConsoleWhole,
+     .console_figures = pilot_stats_detail::KillsAndDeaths,
+     .dialog_candidate = pilot_stats_detail::Any,
+     .dialog_value = pilot_stats_detail::Deaths,
+     .dialog_text = pilot_stats_detail::DialogDeaths},
+    {.info = {StatKind::PilotRatio, "Ratio", [](const ExtractSettings& s) { return s.User.DoRatio; },
+              "Ratio", "Ratio.txt", "Ratio.html", "<H2>Win:Loss Ratio</H2><BR>",
+              "<H2>Win:Loss Ratio</H2><BR>", "Filtering pilot ratio .",
+              "Rankmere: Filtering Ratio ...", "ratio", kFigureKills | kFigureDeaths, true, true},
+     .console_candidate = pilot_stats_detail::WithKills,
+     .console_value = pilot_stats_detail::Ratio,
+     .console_text = pilot_stats_detail::ConsoleRatio,
+     .console_figures = pilot_stats_detail::KillsAndDeaths,
+     .dialog_candidate = pilot_stats_detail::AboveMinKills,
+     .dialog_value = pilot_stats_detail::DialogRatio,
+     .dialog_text = pilot_stats_detail::DialogRatioText},
+    // The rating's kill points are not kept by the candidate: its figures are kills and deaths.
+    {.info = {StatKind::PilotRating, "Rating",
+              [](const ExtractSettings& s) { return s.User.DoRating; }, "Rating", "Rating.txt",
+              "Rating.html", "<H2>Best Rating</H2><BR>", "<H2>Best Rating</H2><BR>",
+              "Filtering pilot rating .", "Rankmere: Filtering Rating ...", "rating",
+              kFigureKills | kFigureDeaths, false, true},
+     .console_candidate = pilot_stats_detail::WithKills,
+     .console_value = pilot_stats_detail::Rating,
+     .console_text = pilot_stats_detail::ConsoleWhole,
+     .console_figures = pilot_stats_detail::KillsAndDeaths,
+     .dialog_candidate = pilot_stats_detail::AboveMinKills,
+     .dialog_value = pilot_stats_detail::Rating,
+     .dialog_text = pilot_stats_detail::DialogWhole},
+};
+static_assert(IsTableOf(StatSubject::kPilot, kPilotStats));
 
-inline double DialogPilotValue(StatKind kind, const ScoreRecord& s) {
-  const double value = ConsolePilotValue(kind, s);
-  if (kind == StatKind::PilotAvgKill || (kind == StatKind::PilotRatio && s.Deaths > 0))
-    return static_cast<float>(value);
-  return value;
-}
-
-// Whether the record is a candidate of the list (its pilot exists and its score ID matched).
-// The values and rules are inline: a pass asks them of every record.
-inline bool IsConsolePilotCandidate(StatKind kind, const ScoreRecord& s, uint32_t min_kills) {
-  switch (kind) {
-    case StatKind::PilotAvgKill:
-    case StatKind::PilotRatio:
-    case StatKind::PilotRating:
-      return s.Kills >= 1 && s.Kills >= min_kills;
-    case StatKind::PilotTotalPoints:
-    case StatKind::PilotKillPoints:
-    case StatKind::PilotFlagPoints:
-    case StatKind::PilotWins:
-    case StatKind::PilotLosses:
-      return true;
-    // Squad statistics are not a pilot's.
-    case StatKind::SquadTotalPoints:
-    case StatKind::SquadAvgPoints:
-    case StatKind::SquadAvgKill:
-    case StatKind::SquadWins:
-    case StatKind::SquadLosses:
-    case StatKind::SquadRatio:
-    case StatKind::SquadRating:
-    case StatKind::SquadMembers:
-      return true;
-  }
-  return true;
-}
-
-inline bool IsDialogPilotCandidate(StatKind kind, const ScoreRecord& s, uint32_t min_kills) {
-  switch (kind) {
-    case StatKind::PilotAvgKill:
-      // The dialog never lets MinKills below 1; the guard keeps the division sound regardless.
-      return s.Kills >= min_kills && s.Kills >= 1;
-    case StatKind::PilotRatio:
-    case StatKind::PilotRating:
-      return s.Kills > min_kills;
-    case StatKind::PilotTotalPoints:
-    case StatKind::PilotKillPoints:
-    case StatKind::PilotFlagPoints:
-    case StatKind::PilotWins:
-    case StatKind::PilotLosses:
-      return true;
-    // Squad statistics are not a pilot's.
-    case StatKind::SquadTotalPoints:
-    case StatKind::SquadAvgPoints:
-    case StatKind::SquadAvgKill:
-    case StatKind::SquadWins:
-    case StatKind::SquadLosses:
-    case StatKind::SquadRatio:
-    case StatKind::SquadRating:
-    case StatKind::SquadMembers:
-      return true;
-  }
-  return true;
-}
-
-// Composes the console program's value text in `message` (which is left with 0 digits), from
-// `value` (ConsolePilotValue(kind, score)) and, of the record, the kills and deaths alone.
-void ComposeConsolePilotText(StatKind kind, const ScoreRecord& score, double value,
-                             MessageBuffer& message);
-// `value` is DialogPilotValue(kind, score). Points and ratings are written from it (each is a
-// whole number well below 2^53, so it holds them exactly): of the record, only the kills and
-// deaths are read.
-std::string DialogPilotText(StatKind kind, const ScoreRecord& score, double value);
-
-// The figures of Stat(kind).figures for a row of the console program's list, from what its
-// candidate kept: `value` (ConsolePilotValue) and the record's kills and deaths. An average
-// kill's kill points come back as value × kills rounded: the quotient of a 32-bit count by a
-// 16-bit one is off by at most 2^-53 of itself, so the product misses the points by far less
-// than a half.
-StatFigures ConsolePilotFigures(StatKind kind, double value, uint16_t kills, uint16_t deaths);
+// The row of a pilot statistic.
+constexpr const PilotStat& PilotStatOf(StatKind kind) { return kPilotStats[PlaceOf(kind)]; }
 
 }  // namespace zs

@@ -163,8 +163,7 @@ TEST_F(ConsolePilotPassTest, MinKillsZeroStillKeepsKilllessPilotsOutOfThePerKill
   Put(Score(2, 3, 2, 1, 0, 10, 0));
   testing::TallyScores(state, scores);
   console::ScoreIdLists lists = testing::GatherLists(state);
-  for (StatKind kind : {K::PilotTotalPoints, K::PilotFlagPoints, K::PilotKillPoints, K::PilotWins,
-                        K::PilotLosses, K::PilotAvgKill, K::PilotRatio, K::PilotRating}) {
+  for (StatKind kind : kConsolePilotOrder) {
     const std::vector<RankedEntry> rows = testing::RowsOf(state, lists, kind);
     const bool per_kill =
         kind == K::PilotAvgKill || kind == K::PilotRatio || kind == K::PilotRating;

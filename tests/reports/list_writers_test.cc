@@ -317,9 +317,7 @@ TEST_F(ListWritersTest, ConsolePilotGroupPageIndexFollowsAnotherOrderThanItsSect
   state.settings.Output.Footer = false;
   console::GroupPage page;
   page.BeginGroupPage(state.Report(), StatSubject::kPilot);
-  // The console program's build order.
-  for (K kind : {K::PilotTotalPoints, K::PilotFlagPoints, K::PilotKillPoints, K::PilotAvgKill,
-                 K::PilotWins, K::PilotLosses, K::PilotRatio, K::PilotRating}) {
+  for (K kind : kConsolePilotOrder) {
     Fill(state.top_list, {{"Ann", "", "1", 1}});
     page.WriteGroupSection(state.Report(), state.top_list, kind);
   }

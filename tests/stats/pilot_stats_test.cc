@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+
+#include "core/stats/squad_stats.h"
 
 namespace zs {
 namespace {
@@ -19,8 +22,9 @@ ScoreRecord Score(uint16_t kills, uint16_t deaths, uint32_t kill_points, uint32_
 }
 
 std::string ConsoleText(StatKind kind, const ScoreRecord& score) {
+  const PilotStat& stat = PilotStatOf(kind);
   MessageBuffer message;
-  ComposeConsolePilotText(kind, score, ConsolePilotValue(kind, score), message);
+  stat.console_text(score, stat.console_value(score), message);
   // The buffer goes on composing whole numbers for the messages that follow.
   EXPECT_EQ(message.Digits(), 0);
   return std::string(message.Text());
@@ -75,27 +79,29 @@ const ValueCase kValueCases[] = {
 TEST(PilotStatsTest, ValuesAndTextsOfBothPrograms) {
   for (const ValueCase& c : kValueCases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(ConsolePilotValue(c.kind, c.score), c.console_value);
-    EXPECT_EQ(DialogPilotValue(c.kind, c.score), c.dialog_value);
+    const PilotStat& stat = PilotStatOf(c.kind);
+    EXPECT_EQ(stat.console_value(c.score), c.console_value);
+    EXPECT_EQ(stat.dialog_value(c.score), c.dialog_value);
     EXPECT_EQ(ConsoleText(c.kind, c.score), c.console_text);
-    EXPECT_EQ(DialogPilotText(c.kind, c.score, DialogPilotValue(c.kind, c.score)), c.dialog_text);
+    EXPECT_EQ(stat.dialog_text(c.score, stat.dialog_value(c.score)), c.dialog_text);
   }
 }
+
+constexpr const PilotStat& kRatio = PilotStatOf(K::PilotRatio);
 
 TEST(PilotStatsTest, SinglePrecisionTiesRatiosThatDoubleTellsApart) {
   const ScoreRecord lower = Score(65535, 65534, 0);
   const ScoreRecord higher = Score(65534, 65533, 0);
-  EXPECT_LT(ConsolePilotValue(K::PilotRatio, lower), ConsolePilotValue(K::PilotRatio, higher));
-  EXPECT_EQ(DialogPilotValue(K::PilotRatio, lower), DialogPilotValue(K::PilotRatio, higher));
+  EXPECT_LT(kRatio.console_value(lower), kRatio.console_value(higher));
+  EXPECT_EQ(kRatio.dialog_value(lower), kRatio.dialog_value(higher));
 }
 
 TEST(PilotStatsTest, DeathlessPilotsRankAboveAnyRatioAndByKills) {
-  const double best_with_deaths = ConsolePilotValue(K::PilotRatio, Score(65535, 1, 0));
-  const double one_kill_no_death = ConsolePilotValue(K::PilotRatio, Score(1, 0, 0));
+  const double best_with_deaths = kRatio.console_value(Score(65535, 1, 0));
+  const double one_kill_no_death = kRatio.console_value(Score(1, 0, 0));
   EXPECT_GT(one_kill_no_death, best_with_deaths);
-  EXPECT_GT(ConsolePilotValue(K::PilotRatio, Score(2, 0, 0)), one_kill_no_death);
-  EXPECT_GT(DialogPilotValue(K::PilotRatio, Score(1, 0, 0)),
-            DialogPilotValue(K::PilotRatio, Score(65535, 1, 0)));
+  EXPECT_GT(kRatio.console_value(Score(2, 0, 0)), one_kill_no_death);
+  EXPECT_GT(kRatio.dialog_value(Score(1, 0, 0)), kRatio.dialog_value(Score(65535, 1, 0)));
 }
 
 struct CandidateCase {
@@ -132,17 +138,21 @@ TEST(PilotStatsTest, CandidateRules) {
   for (const CandidateCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << static_cast<int>(c.kind) << " kills " << c.kills
                                       << " min " << c.min_kills);
-    EXPECT_EQ(IsConsolePilotCandidate(c.kind, Score(c.kills, 3, 10), c.min_kills), c.console);
-    EXPECT_EQ(IsDialogPilotCandidate(c.kind, Score(c.kills, 3, 10), c.min_kills), c.dialog);
+    const PilotStat& stat = PilotStatOf(c.kind);
+    EXPECT_EQ(stat.console_candidate(Score(c.kills, 3, 10), c.min_kills), c.console);
+    EXPECT_EQ(stat.dialog_candidate(Score(c.kills, 3, 10), c.min_kills), c.dialog);
   }
 }
 
+// The lists marked as needing kills are those whose rule wants one; the squad pass reads the
+// mark to leave squads without scores out of them.
 TEST(PilotStatsTest, ConsoleNeedsAKillEvenWithMinKillsZero) {
-  for (StatKind kind : {K::PilotAvgKill, K::PilotRatio, K::PilotRating}) {
-    EXPECT_FALSE(IsConsolePilotCandidate(kind, Score(0, 0, 10), 0)) << static_cast<int>(kind);
-    EXPECT_TRUE(IsConsolePilotCandidate(kind, Score(1, 0, 10), 0)) << static_cast<int>(kind);
+  for (const PilotStat& stat : kPilotStats) {
+    SCOPED_TRACE(stat.info.display_name);
+    EXPECT_EQ(stat.console_candidate(Score(0, 0, 10), 0), !stat.info.needs_kills);
+    EXPECT_TRUE(stat.console_candidate(Score(1, 0, 10), 0));
   }
-  EXPECT_FALSE(IsDialogPilotCandidate(K::PilotRatio, Score(0, 0, 10), 0));
+  EXPECT_FALSE(kRatio.dialog_candidate(Score(0, 0, 10), 0));
 }
 
 TEST(PilotFiguresTest, AverageKillGivesBackTheKillPointsExactly) {
@@ -153,11 +163,36 @@ TEST(PilotFiguresTest, AverageKillGivesBackTheKillPointsExactly) {
       ScoreRecord score;
       score.KillPoints = kill_points;
       score.Kills = kills;
-      const double value = ConsolePilotValue(StatKind::PilotAvgKill, score);
-      const StatFigures figures = ConsolePilotFigures(StatKind::PilotAvgKill, value, kills, 9);
+      const PilotStat& stat = PilotStatOf(StatKind::PilotAvgKill);
+      const double value = stat.console_value(score);
+      const StatFigures figures = stat.console_figures(value, kills, 9);
       EXPECT_EQ(figures.kill_points, kill_points) << kill_points << " / " << kills;
       EXPECT_EQ(figures.kills, kills);
     }
+  }
+}
+
+// A table whose row is out of place, or of the other subject, fails the check every table
+// passes at compile time; so does an order that repeats a statistic (see StatOrder).
+constexpr bool PassesWithRowsSwapped(size_t a, size_t b) {
+  PilotStat rows[kPilotStatCount] = {};
+  for (size_t i = 0; i < kPilotStatCount; ++i) rows[i] = kPilotStats[i];
+  std::swap(rows[a], rows[b]);
+  return IsTableOf(StatSubject::kPilot, rows);
+}
+static_assert(PassesWithRowsSwapped(3, 3));
+static_assert(!PassesWithRowsSwapped(0, 7));
+static_assert(!PassesWithRowsSwapped(5, 6));
+static_assert(!IsTableOf(StatSubject::kPilot, kSquadStats));
+static_assert(!IsTableOf(StatSubject::kSquad, kPilotStats));
+
+TEST(StatTablesTest, EveryKindFindsItsOwnRow) {
+  for (int k = 0; k <= static_cast<int>(StatKind::SquadMembers); ++k) {
+    const StatKind kind = static_cast<StatKind>(k);
+    EXPECT_EQ(Stat(kind).kind, kind) << k;
+    EXPECT_EQ(Stat(kind).subject(), kind < K::SquadTotalPoints ? StatSubject::kPilot
+                                                               : StatSubject::kSquad)
+        << k;
   }
 }
 

@@ -13,9 +13,7 @@ namespace {
 using K = StatKind;
 
 // Statistic order of the tables below.
-constexpr StatKind kSquadStats[] = {K::SquadTotalPoints, K::SquadAvgPoints, K::SquadAvgKill,
-                                    K::SquadWins,        K::SquadLosses,    K::SquadRatio,
-                                    K::SquadRating,      K::SquadMembers};
+constexpr const SquadOrder& kOrder = kConsoleSquadOrder;
 
 SquadRecord Aggregated(uint32_t members, uint64_t kills, uint64_t deaths, double kill_points,
                        double flag_points) {
@@ -30,15 +28,17 @@ SquadRecord Aggregated(uint32_t members, uint64_t kills, uint64_t deaths, double
 }
 
 std::string ConsoleText(StatKind kind, const SquadRecord& squad) {
+  const SquadStat& stat = SquadStatOf(kind);
   MessageBuffer message;
-  ComposeConsoleSquadText(kind, squad, ConsoleSquadValue(kind, squad), message);
+  stat.console_text(squad, stat.console_value(squad), message);
   // The buffer goes on composing messages in whole numbers.
   EXPECT_EQ(message.Digits(), 0);
   return std::string(message.Text());
 }
 
 std::string DialogText(StatKind kind, const SquadRecord& squad) {
-  return DialogSquadText(kind, squad, DialogSquadValue(kind, squad));
+  const SquadStat& stat = SquadStatOf(kind);
+  return stat.dialog_text(squad, stat.dialog_value(squad));
 }
 
 struct StatFigures {
@@ -51,7 +51,7 @@ struct StatFigures {
 struct FiguresCase {
   std::string name;
   SquadRecord squad;
-  StatFigures figures[8];  // in the order of kSquadStats
+  StatFigures figures[8];  // in kOrder
 };
 
 TEST(SquadStatsTest, ValuesAndValueTextsOfBothPrograms) {
@@ -113,12 +113,13 @@ TEST(SquadStatsTest, ValuesAndValueTextsOfBothPrograms) {
   };
   for (const FiguresCase& c : cases) {
     for (size_t i = 0; i < 8; ++i) {
-      const StatKind kind = kSquadStats[i];
+      const StatKind kind = kOrder[i];
+      const SquadStat& stat = SquadStatOf(kind);
       const StatFigures& f = c.figures[i];
       SCOPED_TRACE(c.name + " / " + std::string(Stat(kind).display_name));
-      EXPECT_DOUBLE_EQ(ConsoleSquadValue(kind, c.squad), f.console_value);
+      EXPECT_DOUBLE_EQ(stat.console_value(c.squad), f.console_value);
       EXPECT_EQ(ConsoleText(kind, c.squad), f.console_text);
-      EXPECT_DOUBLE_EQ(DialogSquadValue(kind, c.squad), f.dialog_value);
+      EXPECT_DOUBLE_EQ(stat.dialog_value(c.squad), f.dialog_value);
       EXPECT_EQ(DialogText(kind, c.squad), f.dialog_text);
     }
   }
@@ -128,9 +129,10 @@ TEST(SquadStatsTest, DeathlessSquadsOutrankFinerRatiosAndRankAmongThemselvesByKi
   const SquadRecord few = Aggregated(1, 3, 0, 0, 0);
   const SquadRecord many = Aggregated(1, 30, 0, 0, 0);
   const SquadRecord sharp = Aggregated(1, 999999, 1, 0, 0);
-  for (auto value : {ConsoleSquadValue, DialogSquadValue}) {
-    EXPECT_GT(value(K::SquadRatio, many), value(K::SquadRatio, few));
-    EXPECT_GT(value(K::SquadRatio, few), value(K::SquadRatio, sharp));
+  const SquadStat& ratio = SquadStatOf(K::SquadRatio);
+  for (auto value : {ratio.console_value, ratio.dialog_value}) {
+    EXPECT_GT(value(many), value(few));
+    EXPECT_GT(value(few), value(sharp));
   }
 }
 
@@ -138,7 +140,7 @@ struct CandidateCase {
   std::string name;
   SquadRecord squad;
   SquadBounds bounds;  // MinMembers, MinKills
-  // '1' where the squad qualifies, in the order of kSquadStats.
+  // '1' where the squad qualifies, in kOrder.
   std::string console;
   std::string dialog;
 };
@@ -164,12 +166,21 @@ TEST(SquadStatsTest, WhichSquadsQualifyInEachProgram) {
   for (const CandidateCase& c : cases) {
     std::string console;
     std::string dialog;
-    for (StatKind kind : kSquadStats) {
-      console += IsConsoleSquadCandidate(kind, c.squad, c.bounds) ? '1' : '0';
-      dialog += IsDialogSquadCandidate(kind, c.squad, c.bounds) ? '1' : '0';
+    for (StatKind kind : kOrder) {
+      const SquadStat& stat = SquadStatOf(kind);
+      console += stat.console_candidate(c.squad, c.bounds) ? '1' : '0';
+      dialog += stat.dialog_candidate(c.squad, c.bounds) ? '1' : '0';
     }
     EXPECT_EQ(console, c.console) << c.name;
     EXPECT_EQ(dialog, c.dialog) << c.name;
+  }
+}
+
+// The squad pass offers squads without scores only to the lists not marked as needing kills.
+TEST(SquadStatsTest, ListsMarkedAsNeedingKillsAreThoseThatRefuseAKilllessSquad) {
+  for (const SquadStat& stat : kSquadStats) {
+    SCOPED_TRACE(stat.info.display_name);
+    EXPECT_EQ(stat.console_candidate(Aggregated(2, 0, 3, 0, 50), {0, 0}), !stat.info.needs_kills);
   }
 }
 
