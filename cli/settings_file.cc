@@ -19,22 +19,6 @@
 namespace zs {
 namespace {
 
-// Typed accessors of the settings fields: the variant tells how a value is read and written, and
-// a row whose field has another type does not compile.
-using SwitchField = bool& (*)(ExtractSettings&);
-using CountField = uint32_t& (*)(ExtractSettings&);
-using SignedNumberField = int32_t& (*)(ExtractSettings&);
-using TextField = std::string& (*)(ExtractSettings&);
-
-// A text that the run opens or creates as a file or folder: it has to reach the system whole.
-struct PathField {
-  TextField text;
-  std::string& operator()(ExtractSettings& s) const { return text(s); }
-};
-
-// What is wrong with a text value that is read as it stands, or nothing.
-using TextCheck = std::string (*)(std::string_view assignment, std::string_view value);
-
 std::string CharsetNote(std::string_view assignment, std::string_view value) {
   if (value.empty() || IsKnownCharsetLabel(value)) return "";
   return std::string(assignment) +
@@ -48,70 +32,12 @@ std::string NameCharsetNote(std::string_view assignment, std::string_view value)
          kDefaultNameCharset + " (known: " + NameCharset::KnownLabels() + ")";
 }
 
-struct SettingKey {
-  std::string_view section;
-  std::string_view key;
-  std::variant<SwitchField, CountField, SignedNumberField, TextField, PathField> field;
-  bool in_template = true;  // keys added later stay out of the template, which is fixed
-  TextCheck check = nullptr;
-};
-
-#define FIELD(member) [](ExtractSettings& s) -> auto& { return s.member; }
-#define PATH(member) PathField{FIELD(member)}
-
-// In the order of the template.
-const SettingKey kKeys[] = {
-    {"[General]", "DatUser", PATH(General.DatUser)},
-    {"[General]", "DatSquad", PATH(General.DatSquad)},
-    {"[General]", "DatScore", PATH(General.DatScore)},
-    {"[General]", "ScoreID", FIELD(General.ScoreID)},
-    {"[General]", "MinKills", FIELD(General.MinKills)},
-    {"[General]", "TopX", FIELD(General.TopX)},
-    {"[User]", "DoTotalPoints", FIELD(User.DoTotalPoints)},
-    {"[User]", "DoFlagPoints", FIELD(User.DoFlagPoints)},
-    {"[User]", "DoKillPoints", FIELD(User.DoKillPoints)},
-    {"[User]", "DoAvgKill", FIELD(User.DoAvgKill)},
-    {"[User]", "DoWins", FIELD(User.DoWins)},
-    {"[User]", "DoLosses", FIELD(User.DoLosses)},
-    {"[User]", "DoRatio", FIELD(User.DoRatio)},
-    {"[User]", "DoRating", FIELD(User.DoRating)},
-    {"[Squad]", "MinMembers", FIELD(Squad.MinMembers)},
-    {"[Squad]", "DoTotalPoints", FIELD(Squad.DoTotalPoints)},
-    {"[Squad]", "DoAvgPoints", FIELD(Squad.DoAvgPoints)},
-    {"[Squad]", "DoAvgKill", FIELD(Squad.DoAvgKill)},
-    {"[Squad]", "DoWins", FIELD(Squad.DoWins)},
-    {"[Squad]", "DoLosses", FIELD(Squad.DoLosses)},
-    {"[Squad]", "DoRatio", FIELD(Squad.DoRatio)},
-    {"[Squad]", "DoRating", FIELD(Squad.DoRating)},
-    {"[Squad]", "DoMembers", FIELD(Squad.DoMembers)},
-    {"[Usage]", "LastDays", FIELD(Usage.LastDays)},
-    {"[Usage]", "DoActivePlayers", FIELD(Usage.DoActivePlayers)},
-    {"[Usage]", "DoNewPlayers", FIELD(Usage.DoNewPlayers)},
-    {"[Usage]", "DoAllPoints", FIELD(Usage.DoAllPoints)},
-    {"[Usage]", "DoAvgKill", FIELD(Usage.DoAvgKill)},
-    {"[Usage]", "DoAllFlagPoints", FIELD(Usage.DoAllFlagPoints)},
-    {"[Usage]", "DoAllKillPoints", FIELD(Usage.DoAllKillPoints)},
-    {"[Usage]", "DoAllKills", FIELD(Usage.DoAllKills)},
-    {"[Usage]", "DoAllPlayers", FIELD(Usage.DoAllPlayers)},
-    {"[Usage]", "DoAllSquads", FIELD(Usage.DoAllSquads)},
-    {"[Output]", "Text", FIELD(Output.Text)},
-    {"[Output]", "HTML", FIELD(Output.HTML)},
-    {"[Output]", "HTMLGroup", FIELD(Output.HTMLGroup)},
-    {"[Output]", "Footer", FIELD(Output.Footer)},
-    {"[Output]", "StyleSheet", FIELD(Output.StyleSheet)},
-    {"[Output]", "Directory", PATH(Output.Directory)},
-    {"[Output]", "UseSubDir", FIELD(Output.UseSubDir)},
-    {"[Output]", "Charset", FIELD(Output.Charset), false, CharsetNote},
-    {"[Output]", "Index", FIELD(Output.Index), false},
-    {"[Output]", "Title", FIELD(Output.Title), false},
-    {"[Output]", "Viewport", FIELD(Output.Viewport), false},
-    {"[Output]", "NameCharset", FIELD(Output.NameCharset), false, NameCharsetNote},
-    {"[Output]", "JSON", FIELD(Output.JSON), false},
-    {"[Output]", "Exclude", PATH(Output.Exclude), false},
-};
-
-#undef PATH
-#undef FIELD
+// The line that opens the setting's section in the file.
+std::string SectionLine(const SettingInfo& setting) {
+  std::string line = "[";
+  line.append(setting.section).append("]");
+  return line;
+}
 
 void Assign(bool& field, std::string_view value) { field = value.empty() || value[0] != '0'; }
 void Assign(uint32_t& field, std::string_view value) { field = ParseCount(value); }
@@ -123,12 +49,12 @@ std::string ValueText(uint32_t value) { return std::to_string(value); }
 std::string ValueText(int32_t value) { return std::to_string(value); }
 std::string ValueText(const std::string& value) { return value; }
 
-void Store(const SettingKey& key, std::string_view value, ExtractSettings& settings) {
-  std::visit([&](auto field) { Assign(field(settings), value); }, key.field);
+void Store(const SettingInfo& setting, std::string_view value, ExtractSettings& settings) {
+  std::visit([&](auto field) { Assign(field.get(settings), value); }, setting.field);
 }
 
-std::string ValueText(const SettingKey& key, ExtractSettings& settings) {
-  return std::visit([&](auto field) { return ValueText(field(settings)); }, key.field);
+std::string ValueText(const SettingInfo& setting, const ExtractSettings& settings) {
+  return std::visit([&](auto field) { return ValueText(field.read(settings)); }, setting.field);
 }
 
 }  // namespace
@@ -184,27 +110,35 @@ bool LooksLikeUtf16(std::string_view text) {
 }
 
 // What is wrong with `value` for the key, or nothing.
-std::string ValueNote(const SettingKey& key, std::string_view value, ExtractSettings& settings) {
-  const std::string assignment = std::string(key.key) + "=" + Shown(value);
-  if (std::holds_alternative<SwitchField>(key.field)) {
+std::string ValueNote(const SettingInfo& setting, std::string_view value,
+                      const ExtractSettings& settings) {
+  const std::string assignment = std::string(setting.key) + "=" + Shown(value);
+  if (const auto* on = std::get_if<SettingField<bool>>(&setting.field)) {
     if (value == "0" || value == "1") return "";
-    return assignment + " is not 0 or 1; read as " +
-           (std::get<SwitchField>(key.field)(settings) ? "on" : "off");
+    return assignment + " is not 0 or 1; read as " + (on->read(settings) ? "on" : "off");
   }
-  if (std::holds_alternative<CountField>(key.field)) {
-    const uint32_t read = std::get<CountField>(key.field)(settings);
+  if (const auto* count = std::get_if<SettingField<uint32_t>>(&setting.field)) {
+    const uint32_t read = count->read(settings);
     if (IsPlainDecimal(value, false) && std::to_string(read) == value) return "";
     return assignment + " is not a whole number from 0 to 4294967295; read as " +
            std::to_string(read);
   }
-  if (std::holds_alternative<SignedNumberField>(key.field)) {
-    const int32_t read = std::get<SignedNumberField>(key.field)(settings);
+  if (const auto* number = std::get_if<SettingField<int32_t>>(&setting.field)) {
+    const int32_t read = number->read(settings);
     if (IsPlainDecimal(value, true) && std::to_string(read) == value) return "";
     return assignment + " is not a whole number from -2147483648 to 2147483647; read as " +
            std::to_string(read);
   }
-  if (std::holds_alternative<PathField>(key.field)) return PathNote(assignment, value);
-  if (key.check != nullptr) return key.check(assignment, value);
+  switch (setting.check) {
+    case TextCheck::kPath:
+      return PathNote(assignment, value);
+    case TextCheck::kCharset:
+      return CharsetNote(assignment, value);
+    case TextCheck::kNameCharset:
+      return NameCharsetNote(assignment, value);
+    case TextCheck::kNoCheck:
+      break;
+  }
   return "";
 }
 
@@ -231,11 +165,13 @@ std::vector<PathValueFault> ReadSettings(std::istream& in, ExtractSettings& sett
   auto tell = [&](size_t line, const std::string& what) {
     if (note && !utf16) note(line, what);
   };
-  std::vector<std::string_view> sections;
-  for (const SettingKey& k : kKeys) {
-    if (std::find(sections.begin(), sections.end(), k.section) == sections.end())
-      sections.push_back(k.section);
+  std::vector<std::string> section_lines;
+  for (const SettingInfo& k : kSettings) {
+    if (std::find(section_lines.begin(), section_lines.end(), SectionLine(k)) ==
+        section_lines.end())
+      section_lines.push_back(SectionLine(k));
   }
+  const std::vector<std::string_view> sections(section_lines.begin(), section_lines.end());
   // By key: only the value a key ends with is used, so a later good line mends a bad one.
   std::map<std::string_view, PathValueFault> faults;
   std::istringstream lines(text);
@@ -278,11 +214,11 @@ std::vector<PathValueFault> ReadSettings(std::istream& in, ExtractSettings& sett
     const std::string_view key = std::string_view(line).substr(0, equals);
     const std::string_view value = std::string_view(line).substr(equals + 1);
     bool stored = false;
-    for (const SettingKey& k : kKeys) {
-      if (k.section == section && k.key == key) {
+    for (const SettingInfo& k : kSettings) {
+      if (SectionLine(k) == section && k.key == key) {
         Store(k, value, settings);
         stored = true;
-        if (std::holds_alternative<PathField>(k.field)) {
+        if (k.check == TextCheck::kPath) {
           const bool nul = value.find('\0') != std::string_view::npos;
           if (nul || reader.Cut()) {
             faults[k.key] =
@@ -301,8 +237,8 @@ std::vector<PathValueFault> ReadSettings(std::istream& in, ExtractSettings& sett
                            : "unknown key '" + Shown(key) + "' in " + Shown(section) +
                                  " is ignored";
     std::vector<std::string_view> keys;
-    for (const SettingKey& k : kKeys) {
-      if (k.section == section) keys.push_back(k.key);
+    for (const SettingInfo& k : kSettings) {
+      if (SectionLine(k) == section) keys.push_back(k.key);
     }
     if (const std::optional<size_t> meant = NearestName(key, keys))
       what += " (did you mean " + std::string(keys[*meant]) + "?)";
@@ -322,11 +258,11 @@ std::string SettingsTemplate() {
       "// This file is automatically generated if it doesn't exist\n"
       "// Any lines beginning with // are treated as comments\n";
   std::string_view section;
-  for (const SettingKey& k : kKeys) {
+  for (const SettingInfo& k : kSettings) {
     if (!k.in_template) continue;
     if (k.section != section) {
       text += "\n";
-      text += k.section;
+      text += SectionLine(k);
       text += "\n";
       section = k.section;
     }

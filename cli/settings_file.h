@@ -1,5 +1,5 @@
-// The settings file: its keys, how its lines are read, and the template written when the default
-// file is missing.
+// The settings file: how its lines are read into the keys of kSettings (extract_settings.h), and
+// the template written when the default file is missing.
 #pragma once
 
 #include <functional>

@@ -1,7 +1,9 @@
 // The main dialog's controls in the order of its template, which is also the tab order: kind,
-// text, place in dialog units, the field each input control exchanges with and the range a number
-// must lie in, and the name the headless driver knows it by. The widgets, the data exchange and
-// the driver all read this one table.
+// text, place in dialog units, the range a number must lie in, and the name the headless driver
+// knows it by. A setting's control is named after the setting, whose row of kSettings gives the
+// field it exchanges with and its place in the data exchange; the period's controls, which are no
+// settings, give both themselves. The widgets, the data exchange and the driver all read this one
+// table.
 #pragma once
 
 #include <cstdint>
@@ -87,13 +89,13 @@ struct Control {
   DialogRect rect;
   bool left_aligned = false;
   std::string_view driver_name;  // empty: the driver cannot set it
-  // The field behind the control; only the one of its kind is set.
-  std::string& (*text_field)(DialogState&) = nullptr;
-  bool& (*check_field)(DialogState&) = nullptr;
+  const SettingInfo* setting = nullptr;  // the one it exchanges with, if any
+  // The period's number fields: their field in the dialog's state.
   uint32_t (*load_number)(const DialogState&) = nullptr;
   void (*store_number)(DialogState&, uint32_t) = nullptr;
   uint32_t min = 0;
   uint32_t max = 0;
+  int exchange = 0;  // its place in the data exchange, from 1; 0: not exchanged
 };
 
 std::span<const Control> Controls();
@@ -103,6 +105,12 @@ const Control* ControlNamed(std::string_view name);
 
 // The controls in the order the data exchange reads them.
 std::span<const ControlId> ExchangeOrder();
+
+// The field an input control exchanges with: of a text field, a check box, a number field.
+std::string& TextOf(const Control& control, DialogState& state);
+bool& CheckOf(const Control& control, DialogState& state);
+uint32_t NumberOf(const Control& control, const DialogState& state);
+void SetNumber(const Control& control, DialogState& state, uint32_t value);
 
 // The month list's items, "Jan" to "Dec".
 std::span<const std::string_view> MonthNames();

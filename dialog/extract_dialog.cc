@@ -56,13 +56,13 @@ void ExtractDialog::FillControls() {
     ControlState& s = State(control.id);
     switch (control.kind) {
       case ControlKind::kTextField:
-        s.text = control.text_field(state_);
+        s.text = TextOf(control, state_);
         break;
       case ControlKind::kNumberField:
-        s.text = std::to_string(control.load_number(state_));
+        s.text = std::to_string(NumberOf(control, state_));
         break;
       case ControlKind::kCheckBox:
-        s.checked = control.check_field(state_);
+        s.checked = CheckOf(control, state_);
         break;
       case ControlKind::kDropDownList:
         s.index = state_.period.SinceMonth;
@@ -83,10 +83,10 @@ bool ExtractDialog::ReadControls() {
     const ControlState& s = State(id);
     switch (control.kind) {
       case ControlKind::kTextField:
-        control.text_field(state_) = s.text;
+        TextOf(control, state_) = s.text;
         break;
       case ControlKind::kCheckBox:
-        control.check_field(state_) = s.checked;
+        CheckOf(control, state_) = s.checked;
         break;
       case ControlKind::kDropDownList:
         state_.period.SinceMonth = s.index;
@@ -102,7 +102,7 @@ bool ExtractDialog::ReadControls() {
           window_system_.FocusControl(id);
           return false;
         }
-        control.store_number(state_, static_cast<uint32_t>(number.value));
+        SetNumber(control, state_, static_cast<uint32_t>(number.value));
         break;
       }
       case ControlKind::kGroupBox:
@@ -149,7 +149,7 @@ void ExtractDialog::PickDatabaseFile(ControlId button) {
       PickerRequest{picker->title, kPickerFilter, "dat", "*.dat", folder});
   if (!path) return;
   State(picker->field).text = *path;
-  ControlOf(picker->field).text_field(state_) = *path;
+  TextOf(ControlOf(picker->field), state_) = *path;
   // The reports of the next extraction land beside the picked file, as the system's picker
   // leaves it on the original platform.
   EnterFolderOf(*path);

@@ -122,7 +122,7 @@ DialogScoreUses ScoreUsesOf(const DialogState& state) {
       if (Stat(kind).enabled(settings)) uses.pilot_kinds.push_back(kind);
   }
   uses.squad_sums = settings.AnySquadList() && state.Squads.Size() > 0;
-  uses.usage_sums = WantsScoreScan(settings.Usage);
+  uses.usage_sums = WantsScoreScan(settings);
   return uses;
 }
 

@@ -17,7 +17,7 @@ UsageFigures TallyUsageFigures(const ConsoleState& state) {
   const ScoreTables& tables = state.tables;
   UsageFigures figures;
   figures.RunTime = state.clock.Now();
-  if (WantsPilotScan(usage)) {
+  if (WantsPilotScan(state.settings)) {
     figures.Since = ConsoleSince(state.clock.Now(), usage.LastDays);
     for (size_t place = 0; place < tables.Pilots.Count(); ++place) {
       const PilotRecord& pilot = tables.Pilots.At(place);
@@ -27,7 +27,7 @@ UsageFigures TallyUsageFigures(const ConsoleState& state) {
     }
   }
   if (usage.DoAllSquads) figures.AllSquads = tables.Squads.Count();
-  if (WantsScoreScan(usage)) state.scores.usage.AddTo(figures);
+  if (WantsScoreScan(state.settings)) state.scores.usage.AddTo(figures);
   return figures;
 }
 
@@ -36,10 +36,11 @@ UsageFigures ComputeUsageFigures(ConsoleState& state) {
   state.reporter.EchoText("Compiling usage stats ...");
   state.tables.Pilots.Settle();
   const UsageFigures figures = TallyUsageFigures(state);
-  if (WantsPilotScan(usage))
+  if (WantsPilotScan(state.settings))
     ScanDots(state.reporter).AfterEverySlot(state.tables.Pilots.Size(), 33);
   if (usage.DoAllSquads) ScanDots(state.reporter).AfterEverySlot(state.tables.Squads.Size(), 33);
-  if (WantsScoreScan(usage)) ScanDots(state.reporter).AfterEverySlot(state.scores.size, 33);
+  if (WantsScoreScan(state.settings))
+    ScanDots(state.reporter).AfterEverySlot(state.scores.size, 33);
   state.reporter.EchoText(" Done\n");
   return figures;
 }
@@ -67,7 +68,7 @@ int64_t DialogSince(const DialogState& state) {
 bool ComputeUsageFigures(DialogState& state, UsageFigures& figures) {
   const ExtractSettings::UsageSection& usage = state.settings.Usage;
   figures = UsageFigures();
-  if (WantsPilotScan(usage)) {
+  if (WantsPilotScan(state.settings)) {
     figures.Since = DialogSince(state);
     // Times are compared as signed 32-bit numbers; the start is held within their range.
     const int32_t since = static_cast<int32_t>(std::clamp<int64_t>(
@@ -89,7 +90,7 @@ bool ComputeUsageFigures(DialogState& state, UsageFigures& figures) {
     figures.AllSquads = state.Squads.Count();
     SlotBar(state.host, state.Squads.Size()).ThroughEnd();
   }
-  if (WantsScoreScan(usage)) {
+  if (WantsScoreScan(state.settings)) {
     state.host.SetCaption("Rankmere: Filtering Score Database ...");
     state.host.SetBar(0);
     std::unique_ptr<DatFile> scores =
@@ -108,7 +109,7 @@ bool ComputeUsageFigures(DialogState& state, UsageFigures& figures) {
 bool RunUsagePass(DialogState& state) {
   UsageFigures figures;
   if (!ComputeUsageFigures(state, figures)) return false;
-  return WriteUsageReports(state.host, state.clock, state.settings.Usage, figures);
+  return WriteUsageReports(state.host, state.clock, state.settings, figures);
 }
 
 }  // namespace dialog

@@ -1,5 +1,6 @@
 #include "core/reports/usage_report.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -36,7 +37,7 @@ enum class FigureKind { kCount, kPoints, kAverageKill };
 
 // One usage figure: its switch, its value and its label in each report.
 struct UsageFigure {
-  bool ExtractSettings::UsageSection::*on;
+  Switch on;
   FigureKind kind;
   uint64_t (*count)(const UsageFigures&);  // kCount
   double (*points)(const UsageFigures&);   // kPoints
@@ -46,30 +47,30 @@ struct UsageFigure {
   std::string_view dialog_text;            // label of the dialog's text report
 };
 
-using U = ExtractSettings::UsageSection;
 using F = UsageFigures;
+using S = SettingId;
 
 const UsageFigure kUsageFigures[] = {
-    {&U::DoAllPlayers, FigureKind::kCount, [](const F& f) { return f.AllPlayers; }, nullptr,
-     false, "Total Players:\t", "Total Players", "Total Players:\t"},
-    {&U::DoActivePlayers, FigureKind::kCount, [](const F& f) { return f.ActivePlayers; },
+    {S::kUsageDoAllPlayers, FigureKind::kCount, [](const F& f) { return f.AllPlayers; },
+     nullptr, false, "Total Players:\t", "Total Players", "Total Players:\t"},
+    {S::kUsageDoActivePlayers, FigureKind::kCount, [](const F& f) { return f.ActivePlayers; },
      nullptr, true, "Active Players:\t", "Active Players (*)", "   Active Plyrs:\t"},
-    {&U::DoNewPlayers, FigureKind::kCount, [](const F& f) { return f.NewPlayers; }, nullptr,
-     true, "New Players:\t", "New Players (*)", "   New Players:\t"},
-    {&U::DoAllSquads, FigureKind::kCount, [](const F& f) { return f.AllSquads; }, nullptr, false,
-     "Total Squads:\t", "Total Squads", "Total Squads:\t"},
-    {&U::DoAllPoints, FigureKind::kPoints, nullptr,
+    {S::kUsageDoNewPlayers, FigureKind::kCount, [](const F& f) { return f.NewPlayers; },
+     nullptr, true, "New Players:\t", "New Players (*)", "   New Players:\t"},
+    {S::kUsageDoAllSquads, FigureKind::kCount, [](const F& f) { return f.AllSquads; },
+     nullptr, false, "Total Squads:\t", "Total Squads", "Total Squads:\t"},
+    {S::kUsageDoAllPoints, FigureKind::kPoints, nullptr,
      [](const F& f) { return f.AllFlagPoints + f.AllKillPoints; }, false, "Total Points:\t",
      "Total Points", "Total Points:\t"},
-    {&U::DoAllKillPoints, FigureKind::kPoints, nullptr,
+    {S::kUsageDoAllKillPoints, FigureKind::kPoints, nullptr,
      [](const F& f) { return f.AllKillPoints; }, false, "Kill Points:\t", "Kill Points",
      "Kill Points:\t\t"},
-    {&U::DoAllFlagPoints, FigureKind::kPoints, nullptr,
+    {S::kUsageDoAllFlagPoints, FigureKind::kPoints, nullptr,
      [](const F& f) { return f.AllFlagPoints; }, false, "Flag Points:\t", "Flag Points",
      "Flag Points:\t\t"},
-    {&U::DoAllKills, FigureKind::kCount, [](const F& f) { return f.AllKills; }, nullptr, false,
-     "Total Kills:\t", "Total Kills", "Total Kills:\t\t"},
-    {&U::DoAvgKill, FigureKind::kAverageKill, nullptr, nullptr, false, "Avg Kill:\t",
+    {S::kUsageDoAllKills, FigureKind::kCount, [](const F& f) { return f.AllKills; }, nullptr,
+     false, "Total Kills:\t", "Total Kills", "Total Kills:\t\t"},
+    {S::kUsageDoAvgKill, FigureKind::kAverageKill, nullptr, nullptr, false, "Avg Kill:\t",
      "Avg Kill", "Avg Kill:\t\t"},
 };
 
@@ -89,8 +90,11 @@ std::string ValueText(const UsageFigure& figure, const UsageFigures& f,
   return {};
 }
 
-bool WantsSinceNote(const ExtractSettings::UsageSection& u) {
-  return u.DoActivePlayers || u.DoNewPlayers;
+bool WantsSinceNote(const ExtractSettings& settings) {
+  return std::any_of(std::begin(kUsageFigures), std::end(kUsageFigures),
+                     [&](const UsageFigure& figure) {
+                       return figure.in_period && figure.on.On(settings);
+                     });
 }
 
 }  // namespace
@@ -100,27 +104,25 @@ namespace {
 
 void WriteUsageText(const ReportContext& report, const UsageFigures& f,
                     const std::string& run_date) {
-  const ExtractSettings::UsageSection& u = report.settings.Usage;
   const std::string path = OutputPath(report, "Usage.txt");
   TextFile file;
   OpenReportFile(report, file, path, "Unable to open file for text output", "' ...");
   TextReportHeader(report, file, path, run_date, std::nullopt);
   file.Write("\n\n");
   for (const UsageFigure& figure : kUsageFigures) {
-    if (!(u.*figure.on)) continue;
+    if (!figure.on.On(report.settings)) continue;
     file.Write(std::string(figure.console_text) +
                ValueText(figure, f, GeneralNumberText, GeneralNumberText) +
                (figure.in_period ? "\t(*)\n" : "\n"));
   }
   file.Write("\n\n");
-  if (WantsSinceNote(u)) file.Write("(*) Since " + AsctimeText(f.Since) + "\n");
+  if (WantsSinceNote(report.settings)) file.Write("(*) Since " + AsctimeText(f.Since) + "\n");
   report.reporter.EchoText(" Done\n");
   CloseReportFile(report, file, path);
 }
 
 void WriteUsageHtml(const ReportContext& report, const UsageFigures& f,
                     const std::string& run_date) {
-  const ExtractSettings::UsageSection& u = report.settings.Usage;
   const std::string path = OutputPath(report, "Usage.html");
   TextFile file;
   OpenReportFile(report, file, path, "Unable to open file for HTML output", "' ...");
@@ -129,12 +131,12 @@ void WriteUsageHtml(const ReportContext& report, const UsageFigures& f,
   CompiledOnLine(file, run_date);
   file.Write("<TABLE BORDER=1>\n");
   for (const UsageFigure& figure : kUsageFigures) {
-    if (!(u.*figure.on)) continue;
+    if (!figure.on.On(report.settings)) continue;
     file.Write("<TR><TH>" + std::string(figure.console_html) + "</TH><TD>" +
                ValueText(figure, f, Whole, OneDecimal) + "</TD></TR>\n");
   }
   file.Write("</TABLE>\n\n\n<BR>\n");
-  if (WantsSinceNote(u)) file.Write("(*) Since " + AsctimeText(f.Since) + "\n");
+  if (WantsSinceNote(report.settings)) file.Write("(*) Since " + AsctimeText(f.Since) + "\n");
   report.reporter.EchoText(" Done\n");
   if (report.settings.Output.Footer)
     HtmlFooter(report, file, path, run_date, FooterEnd::kRunDate);
@@ -156,8 +158,8 @@ void WriteUsageReports(const ReportContext& report, const UsageFigures& figures)
 
 namespace dialog {
 
-bool WriteUsageReports(DialogHost& host, const Clock& clock,
-                       const ExtractSettings::UsageSection& u, const UsageFigures& f) {
+bool WriteUsageReports(DialogHost& host, const Clock& clock, const ExtractSettings& settings,
+                       const UsageFigures& f) {
   const std::string name = "Usage.txt";
   TextFile file;
   if (!OpenReportFile(host, file, name)) return false;
@@ -165,7 +167,7 @@ bool WriteUsageReports(DialogHost& host, const Clock& clock,
   file.Write("\n");
   bool since_shown = false;
   for (const UsageFigure& figure : kUsageFigures) {
-    if (!(u.*figure.on)) continue;
+    if (!figure.on.On(settings)) continue;
     if (figure.in_period && !since_shown) {
       file.Write("Since " + ShortDateText(f.Since) + ":\n");
       since_shown = true;

@@ -25,8 +25,8 @@ void WriteUsageReports(const ReportContext& report, const UsageFigures& figures)
 namespace dialog {
 
 // Writes "Usage.txt" whatever the output forms; false when it cannot be written (shown).
-bool WriteUsageReports(DialogHost& host, const Clock& clock,
-                       const ExtractSettings::UsageSection& usage, const UsageFigures& figures);
+bool WriteUsageReports(DialogHost& host, const Clock& clock, const ExtractSettings& settings,
+                       const UsageFigures& figures);
 
 }  // namespace dialog
 }  // namespace zs

@@ -2,16 +2,29 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 namespace zs {
 
-bool WantsPilotScan(const ExtractSettings::UsageSection& u) {
-  return u.DoActivePlayers || u.DoNewPlayers || u.DoAllPlayers;
+namespace {
+
+// The figures counted from the pilots, and those summed from the score records.
+constexpr Switch kPilotFigures[] = {SettingId::kUsageDoActivePlayers,
+                                    SettingId::kUsageDoNewPlayers, SettingId::kUsageDoAllPlayers};
+constexpr Switch kScoreFigures[] = {SettingId::kUsageDoAllKills, SettingId::kUsageDoAvgKill,
+                                    SettingId::kUsageDoAllKillPoints,
+                                    SettingId::kUsageDoAllFlagPoints, SettingId::kUsageDoAllPoints};
+
+bool AnyOn(std::span<const Switch> figures, const ExtractSettings& settings) {
+  return std::any_of(figures.begin(), figures.end(),
+                     [&](const Switch& figure) { return figure.On(settings); });
 }
 
-bool WantsScoreScan(const ExtractSettings::UsageSection& u) {
-  return u.DoAllKills || u.DoAvgKill || u.DoAllKillPoints || u.DoAllFlagPoints || u.DoAllPoints;
-}
+}  // namespace
+
+bool WantsPilotScan(const ExtractSettings& settings) { return AnyOn(kPilotFigures, settings); }
+
+bool WantsScoreScan(const ExtractSettings& settings) { return AnyOn(kScoreFigures, settings); }
 
 void ScoreSums::AddTo(UsageFigures& figures) const {
   figures.AllKills += kills_;

@@ -22,8 +22,8 @@ struct UsageFigures {
 };
 
 // Whether the enabled figures need a scan of the pilots, or of the score records.
-bool WantsPilotScan(const ExtractSettings::UsageSection& usage);
-bool WantsScoreScan(const ExtractSettings::UsageSection& usage);
+bool WantsPilotScan(const ExtractSettings& settings);
+bool WantsScoreScan(const ExtractSettings& settings);
 
 // The score records' share of the figures, summed in integers so that the sums are exact and
 // do not depend on the order the records come in.

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/base/platform.h"
@@ -262,22 +263,30 @@ TEST(ReadSettingsTest, Utf16FileGetsOneNoteAndChangesNothing) {
   }
 }
 
+void Change(bool& value) { value = !value; }
+void Change(uint32_t& value) { value += 7; }
+void Change(int32_t& value) { value = -3; }
+void Change(std::string& value) { value = "elsewhere/"; }
+
 TEST(ReadSettingsTest, TemplateHoldsExactlyTheDefaults) {
   EXPECT_EQ(SettingsTemplate(), kTemplate);
 
+  // Every key away from its default: those of the template read back to it, the others keep the
+  // change.
   ExtractSettings changed;
-  changed.General.TopX = 1;
-  changed.User.DoWins = false;
-  changed.Squad.DoMembers = false;
-  changed.Usage.LastDays = -3;
-  changed.Output.HTMLGroup = false;
-  changed.Output.Text = true;
-  changed.Output.Directory = "elsewhere/";
+  for (const SettingInfo& setting : kSettings)
+    std::visit([&](auto field) { Change(field.get(changed)); }, setting.field);
   for (const std::string& text : {std::string(kTemplate), WithCrLf(kTemplate)}) {
     ExtractSettings read = changed;
     std::istringstream in(text);
     ReadSettings(in, read);
     EXPECT_EQ(Describe(read), Describe(ExtractSettings{}));
+    for (const SettingInfo& setting : kSettings) {
+      SCOPED_TRACE(setting.name);
+      const ExtractSettings expected = setting.in_template ? ExtractSettings{} : changed;
+      std::visit([&](auto field) { EXPECT_EQ(field.read(read), field.read(expected)); },
+                 setting.field);
+    }
   }
 }
 
