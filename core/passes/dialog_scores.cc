@@ -119,7 +119,7 @@ DialogScoreUses ScoreUsesOf(const DialogState& state) {
   DialogScoreUses uses;
   if (state.Pilots.Size() > 0) {
     for (StatKind kind : kDialogPilotOrder)
-      if (Stat(kind).enabled(settings)) uses.pilot_kinds.push_back(kind);
+      if (Stat(kind).enabled.On(settings)) uses.pilot_kinds.push_back(kind);
   }
   uses.squad_sums = settings.AnySquadList() && state.Squads.Size() > 0;
   uses.usage_sums = WantsScoreScan(settings);

@@ -33,7 +33,7 @@ void RunListPass(ConsoleState& state, StatSubject subject, std::span<const StatK
   if (before_lists) before_lists();
   std::vector<StatFigures> figures;
   for (StatKind kind : order) {
-    if (!Stat(kind).enabled(state.settings)) continue;
+    if (!Stat(kind).enabled.On(state.settings)) continue;
     collect(kind, json != nullptr ? &figures : nullptr);
     if (output.Text) WriteTextList(report, state.top_list, kind);
     if (output.HTML) WriteHtmlList(report, state.top_list, kind);
@@ -57,7 +57,7 @@ bool RunListPass(DialogState& state, StatSubject subject, std::span<const StatKi
   if (output.HTMLGroup && !group.BeginGroupPage(state.files, report, state.settings, subject))
     return false;
   for (StatKind kind : order) {
-    if (!Stat(kind).enabled(state.settings)) continue;
+    if (!Stat(kind).enabled.On(state.settings)) continue;
     if (collect(kind)) {
       if (output.Text) WriteTextList(report, state.top_list, kind);
       if (output.HTML) WriteHtmlList(report, state.top_list, kind);

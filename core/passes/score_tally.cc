@@ -94,7 +94,7 @@ TallyPlan PlanTally(const ConsoleState& state) {
   }
   if (PilotPassRuns(state)) {
     for (StatKind kind : kConsolePilotOrder)
-      if (Stat(kind).enabled(state.settings)) plan.pilot_kinds.push_back(kind);
+      if (Stat(kind).enabled.On(state.settings)) plan.pilot_kinds.push_back(kind);
   }
   if (!state.excluded_pilots.empty()) plan.excluded = state.excluded_pilots.data();
   plan.top_x = state.settings.General.TopX;

@@ -229,7 +229,7 @@ SquadListPlan PlanSquadLists(const ConsoleState& state) {
   SlotShare share(squads.Size(), 100);
   for (size_t place = 0; place < squads.Count(); ++place)
     if (members.count[place] >= min_members) plan.qualified_tenths.Add(share.At(squads.IdAt(place)));
-  if (Stat(StatKind::SquadMembers).enabled(state.settings)) {
+  if (Stat(StatKind::SquadMembers).enabled.On(state.settings)) {
     // Members do not change with the score ID; the sums of none are as good as any.
     const TalliedSquads no_scores{
         std::make_shared<const std::vector<SquadSums>>(squads.Count())};
@@ -253,7 +253,7 @@ SquadLists GatherSquadLists(const ConsoleState& state, const SquadListPlan& plan
   const auto squad_at = [&state, &tallied](size_t place) { return tallied.At(state, place); };
   std::vector<GatheredList>& lists = gathered.lists;
   for (StatKind kind : kConsoleSquadOrder)
-    if (Stat(kind).enabled(state.settings)) lists.emplace_back(kind, state.settings.General.TopX);
+    if (Stat(kind).enabled.On(state.settings)) lists.emplace_back(kind, state.settings.General.TopX);
   if (plan.skip_unscored) {
     OfferScoredFirst(state, plan, gathered.tally, lists, squad_at);
   } else {

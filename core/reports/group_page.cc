@@ -31,7 +31,7 @@ void GroupPage::BeginGroupPage(const ReportContext& report, StatSubject subject)
       pilots ? std::span<const StatKind>(kConsolePilotIndexOrder) : kConsoleSquadIndexOrder;
   for (StatKind kind : index) {
     const StatInfo& stat = Stat(kind);
-    if (!stat.enabled(report.settings)) continue;
+    if (!stat.enabled.On(report.settings)) continue;
     file_.Write("<A HREF=\"" + name_ + "#" + std::string(stat.display_name) + "\">" +
                 std::string(stat.display_name) + "</A><BR>\n");
   }
@@ -75,7 +75,7 @@ bool GroupPage::BeginGroupPage(DialogFiles& files, const ListReport& report,
       pilots ? std::span<const StatKind>(kDialogPilotIndexOrder) : kDialogSquadIndexOrder;
   for (StatKind kind : index) {
     const StatInfo& stat = Stat(kind);
-    if (!stat.enabled(settings)) continue;
+    if (!stat.enabled.On(settings)) continue;
     const std::string display(stat.display_name);
     file_.Write("<A HREF=\"" + name_ + "#" + display + "\">" + display + "</A><BR>\n");
   }

@@ -88,7 +88,7 @@ void WithPlaceOf(StatKind kind, F&& f) {
 struct StatInfo {
   StatKind kind;
   std::string_view display_name;  // anchor, section title and index text of the grouped pages
-  bool (*enabled)(const ExtractSettings&);
+  Switch enabled;
   std::string_view console_stem;         // tallyhawk's file stem
   std::string_view dialog_text_file;     // rankmere's file names
   std::string_view dialog_html_file;

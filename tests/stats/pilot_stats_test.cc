@@ -174,11 +174,13 @@ TEST(PilotFiguresTest, AverageKillGivesBackTheKillPointsExactly) {
 
 // A table whose row is out of place, or of the other subject, fails the check every table
 // passes at compile time; so does an order that repeats a statistic (see StatOrder).
-constexpr bool PassesWithRowsSwapped(size_t a, size_t b) {
-  PilotStat rows[kPilotStatCount] = {};
-  for (size_t i = 0; i < kPilotStatCount; ++i) rows[i] = kPilotStats[i];
-  std::swap(rows[a], rows[b]);
+template <size_t... I>
+constexpr bool PassesWithRowsSwapped(size_t a, size_t b, std::index_sequence<I...>) {
+  const PilotStat rows[] = {kPilotStats[I == a ? b : I == b ? a : I]...};
   return IsTableOf(StatSubject::kPilot, rows);
+}
+constexpr bool PassesWithRowsSwapped(size_t a, size_t b) {
+  return PassesWithRowsSwapped(a, b, std::make_index_sequence<kPilotStatCount>());
 }
 static_assert(PassesWithRowsSwapped(3, 3));
 static_assert(!PassesWithRowsSwapped(0, 7));
