@@ -1,5 +1,6 @@
 // The operating-system services that the core needs beyond the standard library. A build for
-// another system replaces platform_posix.cc and keeps these contracts.
+// another system replaces platform_posix.cc and keeps these contracts. A call that can fail says
+// how in the FileError it returns, or in its FileResult; none leaves errno for its caller.
 #pragma once
 
 #include <cstddef>
@@ -54,8 +55,8 @@ struct OutputFile {
   std::string temporary;
 };
 // Starts a file that is to take `path`'s place once it is complete: a new temporary file in the
-// folder of `path`, plainly named so, so that nobody ever sees half of it and a link named `path`
-// is replaced rather than written through. A regular file it will replace lends it its
+// folder of `path`, plainly temporary by its name, so that nobody ever sees half of it and a
+// link named `path` is replaced rather than written through. A regular file it will replace lends it its
 // permission bits. A FIFO, a device or a socket named `path` is opened itself, without waiting
 // (a FIFO without a reader cannot be opened). Fails where `path` cannot be written as a file: a
 // folder of that name (EISDIR), a regular file that may not be written, a folder that is missing
