@@ -34,9 +34,10 @@ void ConsoleReporter::Diagnose(std::string_view text) {
 
 bool ConsoleReporter::OpenLog(const std::string& path) {
   if (very_quiet_) return true;
-  std::FILE* file = OpenOutputFileKeeping(path, log_created_);
-  if (file == nullptr) return false;
-  log_.Adopt(file);
+  const FileResult<KeptFile> opened = OpenOutputFileKeeping(path);
+  log_created_ = opened.ok() && opened.value().created;
+  if (!opened.ok()) return false;
+  log_.Adopt(opened.value().file);
   log_path_ = path;
   log_held_ = true;
   held_.clear();

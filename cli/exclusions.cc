@@ -27,10 +27,10 @@ std::vector<unsigned char> ReadExclusions(const std::string& path,
                                           const IdTable<PilotRecord>& pilots,
                                           RunReporter& reporter) {
   std::string text;
-  int error = 0;
+  FileError error;
   if (ReadWholeFile(path, text, &error) != ReadResult::kRead) {
     reporter.Diagnose(path + ": cannot read the exclusion list: " +
-                      (error != 0 ? ErrorText(error) : std::string("not a regular file")));
+                      error.Text());
     reporter.FatalError("Unable to read the exclusion list, exiting");
   }
   const std::vector<ExcludedName> names = ParseExclusions(text);

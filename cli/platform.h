@@ -1,27 +1,34 @@
 // The operating-system services of the console program that the standard library lacks.
 #pragma once
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
-namespace zs {
+#include "core/base/file_error.h"
 
-enum class MakeDirectoryResult {
-  kDone,          // made, or an entry of that name exists already
-  kPathNotFound,  // a level above is missing, or the path is malformed or too long
-  kOtherFailure,
-};
+namespace zs {
 
 // Whether `path` names a folder, links followed.
 bool IsFolder(const std::string& path);
 
-// Makes the last level of `path`; the levels above it must exist.
-MakeDirectoryResult MakeDirectoryLevel(const std::string& path);
+// Makes the last level of `path`; the levels above it must exist. An entry of that name that
+// exists already is no failure.
+FileError MakeDirectoryLevel(const std::string& path);
+// Whether a folder failed to be made because a level above is missing, or the path is malformed
+// or too long.
+inline bool IsPathNotFound(const FileError& error) {
+  return error.error() == ENOENT || error.error() == ENOTDIR || error.error() == ENAMETOOLONG;
+}
 
+// A file opened by OpenOutputFileKeeping, and whether that call made it.
+struct KeptFile {
+  std::FILE* file = nullptr;
+  bool created = false;
+};
 // Opens `path` for binary writing without emptying it, without waiting on a FIFO and without
-// following a link (a link in its place cannot be opened); `created` tells whether the file was
-// made by this call. nullptr when it cannot be opened.
-std::FILE* OpenOutputFileKeeping(const std::string& path, bool& created);
+// following a link (a link in its place cannot be opened).
+FileResult<KeptFile> OpenOutputFileKeeping(const std::string& path);
 // Empties an open file and writes from its start again; false when that fails.
 bool EmptyOpenFile(std::FILE* file);
 

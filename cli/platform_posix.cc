@@ -14,30 +14,25 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-MakeDirectoryResult MakeDirectoryLevel(const std::string& path) {
-  if (mkdir(path.c_str(), 0777) == 0) return MakeDirectoryResult::kDone;
-  switch (errno) {
-    case EEXIST:
-      return MakeDirectoryResult::kDone;
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-      return MakeDirectoryResult::kPathNotFound;
-    default:
-      return MakeDirectoryResult::kOtherFailure;
-  }
+FileError MakeDirectoryLevel(const std::string& path) {
+  if (mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) return FileError();
+  return FileError::OfLastCall();
 }
 
-std::FILE* OpenOutputFileKeeping(const std::string& path, bool& created) {
+FileResult<KeptFile> OpenOutputFileKeeping(const std::string& path) {
   constexpr int kFlags = O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
   int fd = open(path.c_str(), kFlags | O_EXCL, 0666);
-  created = fd >= 0;
+  const bool created = fd >= 0;
   if (fd < 0 && errno == EEXIST) fd = open(path.c_str(), kFlags, 0666);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return FileError::OfLastCall();
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) close(fd);
-  return file;
+  if (file == nullptr) {
+    const FileError error = FileError::OfLastCall();
+    close(fd);
+    return error;
+  }
+  return KeptFile{file, created};
 }
 
 bool EmptyOpenFile(std::FILE* file) {

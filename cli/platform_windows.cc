@@ -15,42 +15,26 @@ bool IsFolder(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-MakeDirectoryResult MakeDirectoryLevel(const std::string& path) {
-  if (CreateDirectoryA(path.c_str(), nullptr)) return MakeDirectoryResult::kDone;
-  switch (GetLastError()) {
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS:
-      return MakeDirectoryResult::kDone;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_DIRECTORY:
-      return MakeDirectoryResult::kPathNotFound;
-    default:
-      return MakeDirectoryResult::kOtherFailure;
-  }
+FileError MakeDirectoryLevel(const std::string& path) {
+  if (CreateDirectoryA(path.c_str(), nullptr)) return FileError();
+  const DWORD error = GetLastError();
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return FileError();
+  // A missing level, a malformed name and one too long mean ENOENT, ENOTDIR or ENAMETOOLONG.
+  return ErrorOfWindows(error);
 }
 
-std::FILE* OpenOutputFileKeeping(const std::string& path, bool& created) {
-  created = false;
-  EntryInfo info;
+FileResult<KeptFile> OpenOutputFileKeeping(const std::string& path) {
+  const FileResult<EntryInfo> look = LookAt(path);
+  if (!look.ok()) return look.error();
   // A link in the log's place is not written through, as on POSIX.
-  if (!LookAt(path, info) || info.is_link || info.is_folder) {
-    if (info.is_link || info.is_folder) errno = EACCES;
-    return nullptr;
-  }
+  if (look.value().is_link || look.value().is_folder) return FileError::OfSystem(EACCES);
   const HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    errno = ErrnoOfFailedOpen(path, GetLastError());
-    return nullptr;
-  }
-  created = GetLastError() != ERROR_ALREADY_EXISTS;
-  return StreamOfHandle(handle, true);
+  if (handle == INVALID_HANDLE_VALUE) return ErrorOfFailedOpen(path, GetLastError());
+  const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
+  const FileResult<std::FILE*> stream = StreamOfHandle(handle, true);
+  if (!stream.ok()) return stream.error();
+  return KeptFile{stream.value(), created};
 }
 
 bool EmptyOpenFile(std::FILE* file) {

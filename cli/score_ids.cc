@@ -1,6 +1,5 @@
 #include "cli/score_ids.h"
 
-#include <cerrno>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -42,15 +41,12 @@ std::string LookUpZoneDirectory(const std::string& zone_map_file, ZoneNameUse us
 }
 
 void MakeSubdirectory(RunReporter& reporter, const std::string& path, uint32_t score_id) {
-  const MakeDirectoryResult result = MakeDirectoryLevel(path);
-  if (result != MakeDirectoryResult::kDone) {
-    reporter.Diagnose(path + ": cannot make the folder of score ID " + std::to_string(score_id) +
-                      ": " + ErrorText(errno));
-  }
-  if (result == MakeDirectoryResult::kPathNotFound)
-    reporter.FatalError("Invalid path to subdirectory");
-  if (result == MakeDirectoryResult::kOtherFailure)
-    reporter.FatalError("Unspecified error creating subdirectory");
+  const FileError made = MakeDirectoryLevel(path);
+  if (made.ok()) return;
+  reporter.Diagnose(path + ": cannot make the folder of score ID " + std::to_string(score_id) +
+                    ": " + made.Text());
+  reporter.FatalError(IsPathNotFound(made) ? "Invalid path to subdirectory"
+                                           : "Unspecified error creating subdirectory");
 }
 
 void CreateSubdirectories(const std::string& zone_map_file, ConsoleState& state) {

@@ -282,10 +282,10 @@ ExtractSettings LoadSettings(const std::string& path, bool template_allowed,
                              RunReporter& reporter) {
   ExtractSettings settings;
   std::string text;
-  int error = 0;
+  FileError error;
   const ReadResult read = ReadWholeFile(path, text, &error);
   if (read != ReadResult::kRead && (read == ReadResult::kUnreadable || !template_allowed))
-    reporter.Diagnose(path + ": cannot read the settings file: " + ErrorText(error));
+    reporter.Diagnose(path + ": cannot read the settings file: " + error.Text());
   // A settings file that is there but cannot be read is never replaced by the template.
   if (read == ReadResult::kUnreadable) reporter.FatalError("Unable to load configuration settings");
   if (read == ReadResult::kNoFile) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/file_error.h"
 #include "core/base/run_reporter.h"
 
 namespace zs {
@@ -15,9 +16,9 @@ enum class ReadResult {
   kUnreadable,  // a regular file that cannot be opened or read
 };
 
-// Reads all of `path` into `text` when it is a regular file; `error` gets the system's error
-// number when it is not read (0 for a file that is no regular file).
-ReadResult ReadWholeFile(const std::string& path, std::string& text, int* error = nullptr);
+// Reads all of `path` into `text` when it is a regular file; `error` gets the failure when it
+// is not read.
+ReadResult ReadWholeFile(const std::string& path, std::string& text, FileError* error = nullptr);
 
 enum class WholeFileResult { kWritten, kNotCreated, kNotWritten };
 
@@ -26,10 +27,9 @@ enum class Creation {
   kOnlyNew,  // `path` is made only where nothing of that name exists
 };
 
-// Writes `text` (every "\n" as CR LF) as `path`; `error` gets the system's error number of a
-// failure. A file that fails leaves `path` as it was.
+// Writes `text` (every "\n" as CR LF) as `path`; `error` gets the failure. A file that fails leaves `path` as it was.
 WholeFileResult WriteWholeFile(const std::string& path, std::string_view text, Creation creation,
-                               int* error = nullptr);
+                               FileError* error = nullptr);
 
 // The same for a template the run cannot go on without, made only where nothing of that name
 // exists: when the file cannot be created the run ends with `create_failure`, when the text

@@ -173,11 +173,11 @@ std::string LookUpZoneDirectory(const std::string& map_file, const std::string& 
                                 std::optional<std::string>* zone_name) {
   std::optional<ZoneEntry> entry;
   std::string text;
-  int error = 0;
+  FileError error;
   const ReadResult read = ReadWholeFile(map_file, text, &error);
   // A map that is there but cannot be read is never replaced by the template.
   if (read == ReadResult::kUnreadable) {
-    reporter.Diagnose(map_file + ": cannot read the zone map: " + ErrorText(error));
+    reporter.Diagnose(map_file + ": cannot read the zone map: " + error.Text());
     reporter.FatalError("Unable to read zone info file, exiting");
   }
   if (read == ReadResult::kRead) {

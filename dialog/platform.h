@@ -10,15 +10,15 @@
 
 namespace zs::dialog {
 
-// The cause number of the file exception for an errno value of a failed open.
-unsigned FileExceptionCause(int errno_value);
-
 class SystemDialogFiles : public DialogFiles {
  public:
-  // Only regular files open: a folder, FIFO, device or socket is access denied (5), and no
-  // open waits on a FIFO.
-  std::unique_ptr<DatFile> OpenForReading(const std::string& path, unsigned& cause) override;
-  bool CreateText(const std::string& path, TextFile& file, unsigned& cause) override;
+  // Only regular files open: a folder, FIFO, device or socket is access denied, and no open
+  // waits on a FIFO.
+  FileResult<std::unique_ptr<DatFile>> OpenForReading(const std::string& path) override;
+  FileError CreateText(const std::string& path, TextFile& file) override {
+    file.Create(path);
+    return file.error();
+  }
 };
 
 // Makes the folder that holds `path` the current directory; false when that fails.

@@ -14,8 +14,9 @@ namespace {
 
 // The cause of a failed read. EIO, the device's own failure, has a cause of its own that no
 // open gives.
-unsigned ReadFailureCause(int errno_value) {
-  return errno_value == EIO ? 10 : FileExceptionCause(errno_value);
+FileCause ReadFailureCause(int errno_value) {
+  return errno_value == EIO ? FileCause::kDeviceFailure
+                            : FileError::OfSystem(errno_value).cause();
 }
 
 class PosixDatFile : public DatFile {
@@ -32,7 +33,7 @@ class PosixDatFile : public DatFile {
   size_t Read(void* buffer, size_t size) override {
     size_t done = 0;
     // After a failure the file offset is unknown: reading on could skip bytes unnoticed.
-    while (done < size && failure_ == 0) {
+    while (done < size && failure_ == FileCause::kNone) {
       const ssize_t n = read(fd_, static_cast<char*>(buffer) + done, size - done);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) failure_ = ReadFailureCause(errno);
@@ -42,47 +43,39 @@ class PosixDatFile : public DatFile {
     return done;
   }
 
-  unsigned ReadFailure() const override { return failure_; }
+  FileCause ReadFailure() const override { return failure_; }
 
   void SeekToStart() override {
     lseek(fd_, 0, SEEK_SET);
-    failure_ = 0;
+    failure_ = FileCause::kNone;
   }
 
  private:
   int fd_;
   std::string path_;
   uint64_t length_;
-  unsigned failure_ = 0;
+  FileCause failure_ = FileCause::kNone;
 };
 
 }  // namespace
 
-std::unique_ptr<DatFile> SystemDialogFiles::OpenForReading(const std::string& path,
-                                                           unsigned& cause) {
+FileResult<std::unique_ptr<DatFile>> SystemDialogFiles::OpenForReading(const std::string& path) {
   // Without O_NONBLOCK, opening a FIFO would wait for a writer.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     // open() refuses a socket, and a device without its driver, with ENXIO: neither is a
     // regular file, so both are access denied like a folder or a FIFO.
-    cause = errno == ENXIO ? 5 : FileExceptionCause(errno);
-    return nullptr;
+    if (errno == ENXIO) return FileError(FileCause::kAccessDenied, errno);
+    return FileError::OfLastCall();
   }
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
-    cause = 5;
-    return nullptr;
+    return FileError::NotRegular();
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return std::make_unique<PosixDatFile>(fd, path, static_cast<uint64_t>(info.st_size));
-}
-
-bool SystemDialogFiles::CreateText(const std::string& path, TextFile& file, unsigned& cause) {
-  errno = 0;
-  if (file.Create(path)) return true;
-  cause = FileExceptionCause(errno);
-  return false;
+  return std::unique_ptr<DatFile>(
+      std::make_unique<PosixDatFile>(fd, path, static_cast<uint64_t>(info.st_size)));
 }
 
 bool EnterFolderOf(const std::string& path) {

@@ -10,10 +10,6 @@
 namespace zs::dialog {
 namespace {
 
-// The cause of the file exception for a Win32 error: the cause of the errno value that the error
-// means, so that both builds explain a failure alike.
-unsigned CauseOfWindowsError(DWORD error) { return FileExceptionCause(ErrnoOfWindowsError(error)); }
-
 class WindowsDatFile : public DatFile {
  public:
   WindowsDatFile(HANDLE handle, std::string path, uint64_t length)
@@ -28,13 +24,13 @@ class WindowsDatFile : public DatFile {
   size_t Read(void* buffer, size_t size) override {
     size_t done = 0;
     // After a failure the file offset is unknown: reading on could skip bytes unnoticed.
-    while (done < size && failure_ == 0) {
+    while (done < size && failure_ == FileCause::kNone) {
       const DWORD want = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 30));
       DWORD got = 0;
       if (!ReadFile(handle_, static_cast<char*>(buffer) + done, want, &got, nullptr)) {
         // EIO, the device's own failure, has a cause of its own that no open gives.
-        const int error = ErrnoOfWindowsError(GetLastError());
-        failure_ = error == EIO ? 10 : FileExceptionCause(error);
+        const FileError error = ErrorOfWindows(GetLastError());
+        failure_ = error.error() == EIO ? FileCause::kDeviceFailure : error.cause();
         break;
       }
       if (got == 0) break;
@@ -43,49 +39,38 @@ class WindowsDatFile : public DatFile {
     return done;
   }
 
-  unsigned ReadFailure() const override { return failure_; }
+  FileCause ReadFailure() const override { return failure_; }
 
   void SeekToStart() override {
     LARGE_INTEGER start{};
     SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN);
-    failure_ = 0;
+    failure_ = FileCause::kNone;
   }
 
  private:
   HANDLE handle_;
   std::string path_;
   uint64_t length_;
-  unsigned failure_ = 0;
+  FileCause failure_ = FileCause::kNone;
 };
 
 }  // namespace
 
-std::unique_ptr<DatFile> SystemDialogFiles::OpenForReading(const std::string& path,
-                                                           unsigned& cause) {
+FileResult<std::unique_ptr<DatFile>> SystemDialogFiles::OpenForReading(const std::string& path) {
   // Shared for reading, writing and deleting: the zone server goes on with its databases.
   const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     // A folder is refused as access denied.
-    const DWORD error = GetLastError();
-    cause = error == ERROR_PATH_NOT_FOUND ? FileExceptionCause(ErrnoOfFailedOpen(path, error))
-                                          : CauseOfWindowsError(error);
-    return nullptr;
+    return ErrorOfFailedOpen(path, GetLastError());
   }
   LARGE_INTEGER length{};
   if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &length)) {
     CloseHandle(handle);
-    cause = 5;
-    return nullptr;
+    return FileError::NotRegular();
   }
-  return std::make_unique<WindowsDatFile>(handle, path, static_cast<uint64_t>(length.QuadPart));
-}
-
-bool SystemDialogFiles::CreateText(const std::string& path, TextFile& file, unsigned& cause) {
-  errno = 0;
-  if (file.Create(path)) return true;
-  cause = FileExceptionCause(errno);
-  return false;
+  return std::unique_ptr<DatFile>(
+      std::make_unique<WindowsDatFile>(handle, path, static_cast<uint64_t>(length.QuadPart)));
 }
 
 bool EnterFolderOf(const std::string& path) {

@@ -1,45 +1,53 @@
 #include "core/base/dialog_files.h"
 
-namespace zs {
+#include <utility>
 
-std::string OpenFailureMessage(unsigned cause, const std::string& name) {
-  switch (cause) {
-    case 2:
-      return "File not found: " + name;
-    case 3:
-      return "Bad file path: " + name;
-    case 4:
-      return "Can't open " + name + ", too many open files";
-    case 5:
-      return "Access denied: " + name;
-    case 6:
-      return "Invalid file handle: " + name;
-    case 8:
-      return "Can't open " + name + ", directory full";
-    case 13:
-      return "Can't open " + name + ", disk full";
-    default:
-      return "Can't open file " + name + ", error = " + std::to_string(cause);
-  }
+namespace zs {
+namespace {
+
+// The message for each cause that has its own: the words before the file's name and after it.
+struct CauseText {
+  FileCause cause;
+  const char* before;
+  const char* after;
+};
+
+constexpr CauseText kCauseTexts[] = {
+    {FileCause::kNotFound, "File not found: ", ""},
+    {FileCause::kBadPath, "Bad file path: ", ""},
+    {FileCause::kTooManyOpenFiles, "Can't open ", ", too many open files"},
+    {FileCause::kAccessDenied, "Access denied: ", ""},
+    {FileCause::kInvalidHandle, "Invalid file handle: ", ""},
+    {FileCause::kDirectoryFull, "Can't open ", ", directory full"},
+    {FileCause::kDiskFull, "Can't open ", ", disk full"},
+};
+
+}  // namespace
+
+std::string OpenFailureMessage(FileCause cause, const std::string& name) {
+  for (const CauseText& text : kCauseTexts)
+    if (text.cause == cause) return text.before + name + text.after;
+  // The others are told by their number.
+  return "Can't open file " + name + ", error = " + std::to_string(static_cast<unsigned>(cause));
 }
 
-void ShowFileFailure(unsigned cause, const std::string& path, DialogHost& host) {
+void ShowFileFailure(FileCause cause, const std::string& path, DialogHost& host) {
   host.ShowMessage(OpenFailureMessage(cause, path), "Error", MessageIcon::kExclamation);
 }
 
 std::unique_ptr<DatFile> OpenFileOrWarn(DialogFiles& files, const std::string& path,
                                         DialogHost& host) {
-  unsigned cause = 1;
-  std::unique_ptr<DatFile> file = files.OpenForReading(path, cause);
-  if (!file) ShowFileFailure(cause, path, host);
-  return file;
+  FileResult<std::unique_ptr<DatFile>> opened = files.OpenForReading(path);
+  if (opened.ok()) return std::move(opened.value());
+  ShowFileFailure(opened.error().cause(), path, host);
+  return nullptr;
 }
 
 bool OpenFileOrWarn(DialogFiles& files, const std::string& path, TextFile& file,
                     DialogHost& host) {
-  unsigned cause = 1;
-  if (files.CreateText(path, file, cause)) return true;
-  ShowFileFailure(cause, path, host);
+  const FileError created = files.CreateText(path, file);
+  if (created.ok()) return true;
+  ShowFileFailure(created.cause(), path, host);
   return false;
 }
 

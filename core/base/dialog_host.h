@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/file_error.h"
+
 namespace zs {
 
 enum class MessageIcon { kExclamation, kError };
@@ -32,10 +34,9 @@ class DatFile {
   // when a read fails, after which nothing more is delivered until SeekToStart. A reader tells
   // the two apart with ReadFailure().
   virtual size_t Read(void* buffer, size_t size) = 0;
-  // The cause number of the file exception of the read that failed since the file was opened or
-  // last rewound: one of those of a failed open (see DialogFiles), or 10 for a hard input/output
-  // error; 0 while no read has failed.
-  virtual unsigned ReadFailure() const = 0;
+  // The cause of the read that failed since the file was opened or last rewound: one of those of
+  // a failed open, or kDeviceFailure for the device's own failure; kNone while no read has failed.
+  virtual FileCause ReadFailure() const = 0;
   virtual void SeekToStart() = 0;
 };
 

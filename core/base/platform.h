@@ -1,5 +1,6 @@
 // The operating-system services that the core needs beyond the standard library. A build for
-// another system replaces platform_posix.cc and keeps these contracts.
+// another system replaces platform_posix.cc and keeps these contracts. A call that can fail says
+// how in the FileError it returns, or in its FileResult; none leaves errno for its caller.
 #pragma once
 
 #include <cstddef>
@@ -8,57 +9,64 @@
 #include <ctime>
 #include <string>
 
+#include "core/base/file_error.h"
+
 namespace zs {
 
 // The separator that the programs put into the paths they compose: '/' on POSIX systems, the
 // backslash on Windows.
 extern const char kPathSeparator;
 
-// How opening an input file went. Only a regular file is an input: a folder, a FIFO, a device or
-// a socket is kNotRegular, and nothing waits on a FIFO or reads an endless device.
+// How opening an input file failed. Only a regular file is an input: a folder, a FIFO, a device
+// or a socket is kNotRegular, and nothing waits on a FIFO or reads an endless device.
 enum class InputOpen {
-  kOpened,
   kAbsent,      // no file of that name (a dangling link included)
   kNotRegular,
   kUnreadable,  // a regular file that cannot be opened for reading
 };
-// Opens `path` for binary reading; nullptr, with the reason in `result`, unless kOpened.
-// `error` gets the system's error number of a failed open (0 when the file is no regular file);
-// `size` the size of the file opened.
-std::FILE* OpenInputFile(const std::string& path, InputOpen& result, int* error = nullptr,
-                         int64_t* size = nullptr);
+struct InputFailure {
+  InputOpen kind;
+  FileError error;  // its error number is 0 when the system gave none (no regular file)
+};
+// An input file open for binary reading, and its size when it was opened.
+struct InputFile {
+  std::FILE* file = nullptr;
+  int64_t size = 0;
+};
+// Opens `path` for binary reading.
+FileResult<InputFile, InputFailure> OpenInputFile(const std::string& path);
 // Appends to `text` what is left of an input file opened as `size` bytes long and not read
-// through the stream yet, up to its end; false, with errno set, when a read fails. Small files
-// are read again and again during a run: this takes one read where the stream takes several
-// calls.
-bool ReadToEnd(std::FILE* file, int64_t size, std::string& text);
+// through the stream yet, up to its end. Small files are read again and again during a run: this
+// takes one read where the stream takes several calls.
+FileError ReadToEnd(std::FILE* file, int64_t size, std::string& text);
 
-// Moves an input file opened by OpenInputFile to `offset` bytes from its start; false, with errno
-// set, when that fails.
-bool SeekInputFile(std::FILE* file, int64_t offset);
-
-// The system's text for an error number, or "not a regular file" for 0.
-std::string ErrorText(int error);
+// Moves an input file opened by OpenInputFile to `offset` bytes from its start.
+FileError SeekInputFile(std::FILE* file, int64_t offset);
 
 // The folder a relative `path` is looked up from: the current folder, as an absolute path.
 // Empty for a path that does not depend on the current folder, or when the system cannot tell
 // the current folder.
 std::string FolderOfRelativePath(const std::string& path);
 
+// A file being written, and the temporary name it is written under (empty for a file written
+// in place).
+struct OutputFile {
+  std::FILE* file = nullptr;
+  std::string temporary;
+};
 // Starts a file that is to take `path`'s place once it is complete: a new temporary file in the
-// folder of `path` (its name, plainly temporary, goes to `temporary`), so that nobody ever sees
-// half of it and a link named `path` is replaced rather than written through. A regular file it
-// will replace lends it its permission bits. A FIFO, a device or a socket named `path` is opened
-// itself, without waiting (a FIFO without a reader cannot be opened), and `temporary` is left
-// empty. nullptr, with errno set, where `path` cannot be written as a file: a folder of that
-// name (EISDIR), a regular file that may not be written, a folder that is missing or where no
-// file can be made.
-std::FILE* CreateOutputFile(const std::string& path, std::string& temporary);
-// Puts the complete `temporary` in `path`'s place; false, with errno set, when that fails.
-bool ReplaceWithFile(const std::string& temporary, const std::string& path);
+// folder of `path`, plainly temporary by its name, so that nobody ever sees half of it and a
+// link named `path` is replaced rather than written through. A regular file it will replace lends it its
+// permission bits. A FIFO, a device or a socket named `path` is opened itself, without waiting
+// (a FIFO without a reader cannot be opened). Fails where `path` cannot be written as a file: a
+// folder of that name (EISDIR), a regular file that may not be written, a folder that is missing
+// or where no file can be made.
+FileResult<OutputFile> CreateOutputFile(const std::string& path);
+// Puts the complete `temporary` in `path`'s place.
+FileError ReplaceWithFile(const std::string& temporary, const std::string& path);
 // Creates `path` for binary writing only where nothing of that name exists, a link (dangling
-// or not) included; nullptr, with errno set, otherwise.
-std::FILE* CreateNewOutputFile(const std::string& path);
+// or not) included.
+FileResult<std::FILE*> CreateNewOutputFile(const std::string& path);
 void RemoveFile(const std::string& path);
 
 // Fills `local` with the moment (seconds since 1970 UTC) in local time, honouring the TZ

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <optional>
 
@@ -16,10 +15,6 @@
 namespace zs {
 
 const char kPathSeparator = '/';
-
-std::string ErrorText(int error) {
-  return error == 0 ? "not a regular file" : std::strerror(error);
-}
 
 std::string FolderOfRelativePath(const std::string& path) {
   if (path.starts_with('/')) return "";
@@ -31,48 +26,38 @@ std::string FolderOfRelativePath(const std::string& path) {
   return text;
 }
 
-std::FILE* OpenInputFile(const std::string& path, InputOpen& result, int* error,
-                         int64_t* size) {
+FileResult<InputFile, InputFailure> OpenInputFile(const std::string& path) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat info;
-  if (error != nullptr) *error = 0;
   if (fd < 0) {
-    const int open_error = errno;
-    if (error != nullptr) *error = open_error;
-    const bool regular = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-    if (regular) {
-      result = InputOpen::kUnreadable;
-    } else if (open_error == ENOENT || open_error == ENOTDIR) {
-      result = InputOpen::kAbsent;
-    } else {
-      result = InputOpen::kNotRegular;
-    }
-    return nullptr;
+    const FileError error = FileError::OfLastCall();
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+      return InputFailure{InputOpen::kUnreadable, error};
+    if (error.error() == ENOENT || error.error() == ENOTDIR)
+      return InputFailure{InputOpen::kAbsent, error};
+    return InputFailure{InputOpen::kNotRegular, error};
   }
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
-    result = InputOpen::kNotRegular;
-    return nullptr;
+    return InputFailure{InputOpen::kNotRegular, FileError::NotRegular()};
   }
   // Reads of a regular file do not block anyway: O_NONBLOCK changes nothing for them.
   std::FILE* file = fdopen(fd, "rb");
   if (file == nullptr) {
-    if (error != nullptr) *error = errno;
+    const FileError error = FileError::OfLastCall();
     close(fd);
-    result = InputOpen::kUnreadable;
-    return nullptr;
+    return InputFailure{InputOpen::kUnreadable, error};
   }
-  result = InputOpen::kOpened;
-  if (size != nullptr) *size = static_cast<int64_t>(info.st_size);
-  return file;
+  return InputFile{file, static_cast<int64_t>(info.st_size)};
 }
 
-bool SeekInputFile(std::FILE* file, int64_t offset) {
-  return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+FileError SeekInputFile(std::FILE* file, int64_t offset) {
+  if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0) return FileError();
+  return FileError::OfLastCall();
 }
 
-bool ReadToEnd(std::FILE* file, int64_t size, std::string& text) {
+FileError ReadToEnd(std::FILE* file, int64_t size, std::string& text) {
   const int fd = fileno(file);
   char block[1 << 16];
   int64_t read_so_far = 0;
@@ -80,27 +65,26 @@ bool ReadToEnd(std::FILE* file, int64_t size, std::string& text) {
     const ssize_t got = read(fd, block, sizeof block);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return FileError::OfLastCall();
     }
     text.append(block, static_cast<size_t>(got));
     read_so_far += got;
     // A short read past the size the file had when it was opened is its end; a file that
     // grew meanwhile, or a file system that reads in smaller pieces, is read on to a read of 0.
     if (got == 0 || (static_cast<size_t>(got) < sizeof block && read_so_far >= size))
-      return true;
+      return FileError();
   }
 }
 
 namespace {
 
 // The stream over a descriptor opened for writing; the descriptor is closed when that fails.
-std::FILE* WritingStream(int fd) {
+FileResult<std::FILE*> WritingStream(int fd) {
   std::FILE* file = fdopen(fd, "wb");
   if (file == nullptr) {
-    const int error = errno;
+    const FileError error = FileError::OfLastCall();
     close(fd);
-    errno = error;
-    return nullptr;
+    return error;
   }
   // TextFile hands on its text in large pieces: a buffer of the stream's own would only copy
   // them again (and ask the system for the file's block size first).
@@ -136,68 +120,63 @@ uint64_t NextToken() {
 
 }  // namespace
 
-std::FILE* CreateOutputFile(const std::string& path, std::string& temporary) {
-  temporary.clear();
+FileResult<OutputFile> CreateOutputFile(const std::string& path) {
   struct stat info;
   std::optional<mode_t> keep_mode;
   if (lstat(path.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) {
-      errno = EISDIR;
-      return nullptr;
-    }
+    if (S_ISDIR(info.st_mode)) return FileError::OfSystem(EISDIR);
     if (S_ISREG(info.st_mode)) {
       // A file that may not be written is refused as opening it for writing would refuse it.
-      if (access(path.c_str(), W_OK) != 0) return nullptr;
+      if (access(path.c_str(), W_OK) != 0) return FileError::OfLastCall();
       keep_mode = info.st_mode & 0777;
     } else if (!S_ISLNK(info.st_mode)) {
       const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-      if (fd < 0) return nullptr;
+      if (fd < 0) return FileError::OfLastCall();
       // Writes wait as they always do, once the file is open.
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-      return WritingStream(fd);
+      FileResult<std::FILE*> stream = WritingStream(fd);
+      if (!stream.ok()) return stream.error();
+      return OutputFile{stream.value(), ""};
     }
   } else if (errno != ENOENT) {
-    return nullptr;
+    return FileError::OfLastCall();
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = TemporaryName(path, NextToken());
     const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      return nullptr;
+      return FileError::OfLastCall();
     }
     if (keep_mode) fchmod(fd, *keep_mode);
-    std::FILE* file = WritingStream(fd);
-    if (file == nullptr) {
-      const int error = errno;
+    FileResult<std::FILE*> stream = WritingStream(fd);
+    if (!stream.ok()) {
       unlink(name.c_str());
-      errno = error;
-      return nullptr;
+      return stream.error();
     }
-    temporary = name;
-    return file;
+    return OutputFile{stream.value(), name};
   }
-  return nullptr;
+  return FileError::OfSystem(EEXIST);
 }
 
-bool ReplaceWithFile(const std::string& temporary, const std::string& path) {
+FileError ReplaceWithFile(const std::string& temporary, const std::string& path) {
   // Swapping the two names, where the file system can, and then removing the old file is as
   // whole a replacement as renaming over it. On ext4, renaming over a file first writes the new
   // one out to the disk, on the run's thread; over thousands of pages that doubled a run.
   if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
-    if (unlink(temporary.c_str()) == 0 || errno != EISDIR) return true;
+    if (unlink(temporary.c_str()) == 0 || errno != EISDIR) return FileError();
     // A folder took the report's name while it was written: the folder gets its name back.
     renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
-    errno = EISDIR;
-    return false;
+    return FileError::OfSystem(EISDIR);
   }
-  return rename(temporary.c_str(), path.c_str()) == 0;
+  if (rename(temporary.c_str(), path.c_str()) == 0) return FileError();
+  return FileError::OfLastCall();
 }
 
-std::FILE* CreateNewOutputFile(const std::string& path) {
+FileResult<std::FILE*> CreateNewOutputFile(const std::string& path) {
   const int fd =
       open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return FileError::OfLastCall();
   return WritingStream(fd);
 }
 

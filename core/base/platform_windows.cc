@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <ctime>
 
 #include "core/base/platform.h"
@@ -57,21 +56,21 @@ int ErrnoOfWindowsError(DWORD error) {
   }
 }
 
-void SetErrnoFromLastError() { errno = ErrnoOfWindowsError(GetLastError()); }
+FileError ErrorOfWindows(DWORD error) { return FileError::OfSystem(ErrnoOfWindowsError(error)); }
 
-int ErrnoOfFailedOpen(const std::string& path, DWORD error) {
-  if (error != ERROR_PATH_NOT_FOUND) return ErrnoOfWindowsError(error);
+FileError ErrorOfFailedOpen(const std::string& path, DWORD error) {
+  if (error != ERROR_PATH_NOT_FOUND) return ErrorOfWindows(error);
   for (size_t end = path.find_last_of("\\/"); end != std::string::npos && end > 0;
        end = path.find_last_of("\\/", end - 1)) {
     const DWORD attributes = GetFileAttributesA(path.substr(0, end).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES)
-      return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? ENOENT : ENOTDIR;
+      return FileError::OfSystem((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? ENOENT : ENOTDIR);
   }
-  return ENOENT;
+  return FileError::OfSystem(ENOENT);
 }
 
-bool LookAt(const std::string& path, EntryInfo& info) {
-  info = EntryInfo{};
+FileResult<EntryInfo> LookAt(const std::string& path) {
+  EntryInfo info;
   // No access asked for: only the entry's facts, which another program's open never denies.
   // Backup semantics let a folder open; the reparse flag looks at a link rather than its target.
   const HANDLE handle =
@@ -79,9 +78,8 @@ bool LookAt(const std::string& path, EntryInfo& info) {
                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
-    errno = ErrnoOfWindowsError(error);
-    return false;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return info;
+    return ErrorOfWindows(error);
   }
   info.exists = true;
   info.is_disk_file = GetFileType(handle) == FILE_TYPE_DISK;
@@ -93,31 +91,25 @@ bool LookAt(const std::string& path, EntryInfo& info) {
     if (info.is_folder || info.is_link) info.is_disk_file = false;
   }
   CloseHandle(handle);
-  return true;
+  return info;
 }
 
-std::FILE* StreamOfHandle(HANDLE handle, bool writing) {
+FileResult<std::FILE*> StreamOfHandle(HANDLE handle, bool writing) {
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle),
                                  (writing ? _O_WRONLY : _O_RDONLY) | _O_BINARY);
   if (fd < 0) {
     CloseHandle(handle);
-    errno = EMFILE;
-    return nullptr;
+    return FileError::OfSystem(EMFILE);
   }
   std::FILE* file = _fdopen(fd, writing ? "wb" : "rb");
   if (file == nullptr) {
-    const int error = errno;
+    const FileError error = FileError::OfLastCall();
     _close(fd);
-    errno = error;
-    return nullptr;
+    return error;
   }
   // As on POSIX: TextFile hands on its text in large pieces, which a buffer would only copy.
   if (writing) std::setvbuf(file, nullptr, _IONBF, 0);
   return file;
-}
-
-std::string ErrorText(int error) {
-  return error == 0 ? "not a regular file" : std::strerror(error);
 }
 
 std::string FolderOfRelativePath(const std::string& path) {
@@ -134,61 +126,45 @@ std::string FolderOfRelativePath(const std::string& path) {
   return folder;
 }
 
-std::FILE* OpenInputFile(const std::string& path, InputOpen& result, int* error,
-                         int64_t* size) {
-  if (error != nullptr) *error = 0;
+FileResult<InputFile, InputFailure> OpenInputFile(const std::string& path) {
   const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    const int open_error = ErrnoOfFailedOpen(path, GetLastError());
-    EntryInfo info;
-    const bool looked = LookAt(path, info);
+    const FileError open_error = ErrorOfFailedOpen(path, GetLastError());
+    const FileResult<EntryInfo> look = LookAt(path);
     // Opening a folder as a file is refused as access denied: it is no regular file.
-    if (looked && (!info.exists || (info.is_link && open_error == ENOENT))) {
-      result = InputOpen::kAbsent;
-      if (error != nullptr) *error = open_error;
-    } else if (looked && !info.is_disk_file) {
-      result = InputOpen::kNotRegular;
-    } else {
-      result = InputOpen::kUnreadable;
-      if (error != nullptr) *error = open_error;
-    }
-    return nullptr;
+    if (look.ok() && (!look.value().exists ||
+                      (look.value().is_link && open_error.error() == ENOENT)))
+      return InputFailure{InputOpen::kAbsent, open_error};
+    if (look.ok() && !look.value().is_disk_file)
+      return InputFailure{InputOpen::kNotRegular, FileError::NotRegular()};
+    return InputFailure{InputOpen::kUnreadable, open_error};
   }
   LARGE_INTEGER length{};
   if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &length)) {
     CloseHandle(handle);
-    result = InputOpen::kNotRegular;
-    return nullptr;
+    return InputFailure{InputOpen::kNotRegular, FileError::NotRegular()};
   }
-  std::FILE* file = StreamOfHandle(handle, false);
-  if (file == nullptr) {
-    if (error != nullptr) *error = errno;
-    result = InputOpen::kUnreadable;
-    return nullptr;
-  }
-  result = InputOpen::kOpened;
-  if (size != nullptr) *size = static_cast<int64_t>(length.QuadPart);
-  return file;
+  FileResult<std::FILE*> stream = StreamOfHandle(handle, false);
+  if (!stream.ok()) return InputFailure{InputOpen::kUnreadable, stream.error()};
+  return InputFile{stream.value(), static_cast<int64_t>(length.QuadPart)};
 }
 
-bool SeekInputFile(std::FILE* file, int64_t offset) {
-  return _fseeki64(file, offset, SEEK_SET) == 0;
+FileError SeekInputFile(std::FILE* file, int64_t offset) {
+  if (_fseeki64(file, offset, SEEK_SET) == 0) return FileError();
+  return FileError::OfLastCall();
 }
 
-bool ReadToEnd(std::FILE* file, int64_t size, std::string& text) {
+FileError ReadToEnd(std::FILE* file, int64_t size, std::string& text) {
   const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
   char block[1 << 16];
   int64_t read_so_far = 0;
   for (;;) {
     DWORD got = 0;
-    if (!ReadFile(handle, block, sizeof block, &got, nullptr)) {
-      SetErrnoFromLastError();
-      return false;
-    }
+    if (!ReadFile(handle, block, sizeof block, &got, nullptr)) return ErrorOfWindows(GetLastError());
     text.append(block, got);
     read_so_far += got;
-    if (got == 0 || (got < sizeof block && read_so_far >= size)) return true;
+    if (got == 0 || (got < sizeof block && read_so_far >= size)) return FileError();
   }
 }
 
@@ -231,28 +207,21 @@ HANDLE CreateForWriting(const std::string& path, DWORD disposition) {
 
 }  // namespace
 
-std::FILE* CreateOutputFile(const std::string& path, std::string& temporary) {
-  temporary.clear();
-  EntryInfo info;
-  if (!LookAt(path, info)) return nullptr;
+FileResult<OutputFile> CreateOutputFile(const std::string& path) {
+  const FileResult<EntryInfo> look = LookAt(path);
+  if (!look.ok()) return look.error();
+  const EntryInfo& info = look.value();
   if (info.exists) {
-    if (info.is_folder) {
-      errno = EISDIR;
-      return nullptr;
-    }
-    if (info.is_disk_file && info.read_only) {
-      errno = EACCES;
-      return nullptr;
-    }
+    if (info.is_folder) return FileError::OfSystem(EISDIR);
+    if (info.is_disk_file && info.read_only) return FileError::OfSystem(EACCES);
     if (!info.is_disk_file && !info.is_link) {
       // A device (NUL, a console, a pipe) is written itself.
       const HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (handle == INVALID_HANDLE_VALUE) {
-        SetErrnoFromLastError();
-        return nullptr;
-      }
-      return StreamOfHandle(handle, true);
+      if (handle == INVALID_HANDLE_VALUE) return ErrorOfWindows(GetLastError());
+      FileResult<std::FILE*> stream = StreamOfHandle(handle, true);
+      if (!stream.ok()) return stream.error();
+      return OutputFile{stream.value(), ""};
     }
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -261,50 +230,43 @@ std::FILE* CreateOutputFile(const std::string& path, std::string& temporary) {
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
-      errno = ErrnoOfFailedOpen(name, error);
-      return nullptr;
+      return ErrorOfFailedOpen(name, error);
     }
-    std::FILE* file = StreamOfHandle(handle, true);
-    if (file == nullptr) {
-      const int error = errno;
+    FileResult<std::FILE*> stream = StreamOfHandle(handle, true);
+    if (!stream.ok()) {
       DeleteFileA(name.c_str());
-      errno = error;
-      return nullptr;
+      return stream.error();
     }
-    temporary = name;
-    return file;
+    return OutputFile{stream.value(), name};
   }
-  errno = EEXIST;
-  return nullptr;
+  return FileError::OfSystem(EEXIST);
 }
 
-bool ReplaceWithFile(const std::string& temporary, const std::string& path) {
+FileError ReplaceWithFile(const std::string& temporary, const std::string& path) {
   // A reader that opened the old report without sharing its deletion (a web server sending it)
   // blocks the rename until it lets go: a few tries over about two seconds.
   for (int attempt = 0;; ++attempt) {
-    if (MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    if (MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return FileError();
     const DWORD error = GetLastError();
     const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
                       error == ERROR_ACCESS_DENIED;
-    EntryInfo info;
-    if (!held || attempt == 20 || (LookAt(path, info) && info.is_folder)) {
-      errno = held && info.is_folder ? EISDIR : ErrnoOfWindowsError(error);
-      return false;
+    bool folder = false;
+    if (held && attempt < 20) {
+      const FileResult<EntryInfo> look = LookAt(path);
+      folder = look.ok() && look.value().is_folder;
     }
+    if (!held || attempt == 20 || folder)
+      return folder ? FileError::OfSystem(EISDIR) : ErrorOfWindows(error);
     Sleep(100);
   }
 }
 
-std::FILE* CreateNewOutputFile(const std::string& path) {
+FileResult<std::FILE*> CreateNewOutputFile(const std::string& path) {
   const HANDLE handle = CreateForWriting(path, CREATE_NEW);
-  if (handle == INVALID_HANDLE_VALUE) {
-    errno = ErrnoOfFailedOpen(path, GetLastError());
-    return nullptr;
-  }
+  if (handle == INVALID_HANDLE_VALUE) return ErrorOfFailedOpen(path, GetLastError());
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     CloseHandle(handle);
-    errno = EEXIST;
-    return nullptr;
+    return FileError::OfSystem(EEXIST);
   }
   return StreamOfHandle(handle, true);
 }

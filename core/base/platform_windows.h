@@ -1,5 +1,5 @@
-// What the Windows platform files share: a Win32 error as the errno value the rest of the
-// programs reason about, and files opened with the Win32 calls handed over as C streams. Only the
+// What the Windows platform files share: a Win32 error as the FileError, with the errno value,
+// that the rest of the programs reason about, and files opened with the Win32 calls handed over as C streams. Only the
 // Windows platform files include this.
 #pragma once
 
@@ -8,18 +8,20 @@
 #include <cstdio>
 #include <string>
 
+#include "core/base/file_error.h"
+
 namespace zs {
 
 // The errno value for a Win32 error code (GetLastError), chosen so that a failure means what it
 // means on a POSIX system: a missing file ENOENT, a missing folder on the way ENOTDIR, a file
 // held open by another program EBUSY, a full disk ENOSPC.
 int ErrnoOfWindowsError(DWORD error);
-// Sets errno from GetLastError().
-void SetErrnoFromLastError();
-// The errno value of an open of `path` that failed with `error`. Windows says "path not found"
+// The failure that a Win32 error code means.
+FileError ErrorOfWindows(DWORD error);
+// The failure of an open of `path` that failed with `error`. Windows says "path not found"
 // both for a folder missing on the way (ENOENT) and for a path that goes on through a file
 // (ENOTDIR): the first entry on the way that exists tells which.
-int ErrnoOfFailedOpen(const std::string& path, DWORD error);
+FileError ErrorOfFailedOpen(const std::string& path, DWORD error);
 
 // The sharing of an input: the zone server may write, rename or delete its databases while a
 // run reads them.
@@ -35,11 +37,10 @@ struct EntryInfo {
   bool read_only = false;
   BY_HANDLE_FILE_INFORMATION identity{};  // valid for a disk file
 };
-// False, with errno set, when `path` cannot be looked at; `info.exists` is false (and the
-// result true) when nothing has that name.
-bool LookAt(const std::string& path, EntryInfo& info);
+// Fails when `path` cannot be looked at; `exists` is false when nothing has that name.
+FileResult<EntryInfo> LookAt(const std::string& path);
 
-// A C stream over a Win32 handle; the handle is closed when that fails. nullptr, errno set.
-std::FILE* StreamOfHandle(HANDLE handle, bool writing);
+// A C stream over a Win32 handle; the handle is closed when that fails.
+FileResult<std::FILE*> StreamOfHandle(HANDLE handle, bool writing);
 
 }  // namespace zs

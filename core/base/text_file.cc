@@ -1,6 +1,6 @@
 #include "core/base/text_file.h"
 
-#include <cerrno>
+#include <utility>
 
 #include "core/base/platform.h"
 
@@ -17,14 +17,23 @@ TextFile::~TextFile() { Discard(); }
 bool TextFile::Start(const std::string& path, Kind kind) {
   Close();
   failed_ = false;
-  error_ = 0;
+  error_ = FileError();
   kind_ = kind;
   path_ = path;
   // Room for what gathers before it is handed on, taken once instead of growing by doubling
   // on each of thousands of pages.
   pending_.reserve(kDrainAt + kDrainAt / 4);
-  file_ = kind == Kind::kNew ? CreateNewOutputFile(path) : CreateOutputFile(path, temporary_);
-  if (file_ == nullptr) error_ = errno;
+  temporary_.clear();
+  if (kind == Kind::kNew) {
+    const FileResult<std::FILE*> created = CreateNewOutputFile(path);
+    if (!created.ok()) error_ = created.error();
+    file_ = created.ok() ? created.value() : nullptr;
+  } else {
+    FileResult<OutputFile> created = CreateOutputFile(path);
+    if (!created.ok()) error_ = created.error();
+    file_ = created.ok() ? created.value().file : nullptr;
+    if (created.ok()) temporary_ = std::move(created.value().temporary);
+  }
   return file_ != nullptr;
 }
 
@@ -32,15 +41,15 @@ bool TextFile::Create(const std::string& path) { return Start(path, Kind::kRepla
 
 bool TextFile::CreateNew(const std::string& path) { return Start(path, Kind::kNew); }
 
-void TextFile::Fail() {
-  if (!failed_) error_ = errno;
+void TextFile::Fail(FileError error) {
+  if (!failed_) error_ = error;
   failed_ = true;
 }
 
 void TextFile::Adopt(std::FILE* file) {
   Close();
   failed_ = false;
-  error_ = 0;
+  error_ = FileError();
   kind_ = Kind::kAdopted;
   path_.clear();
   temporary_.clear();
@@ -50,14 +59,15 @@ void TextFile::Adopt(std::FILE* file) {
 void TextFile::Drain() {
   if (file_ != nullptr && !pending_.empty()) {
     // The stream is unbuffered for created files: what fwrite takes has reached the system.
-    if (std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size()) Fail();
+    if (std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size())
+      Fail(FileError::OfLastCall());
   }
   pending_.clear();
 }
 
 void TextFile::Flush() {
   Drain();
-  if (file_ != nullptr && std::fflush(file_) != 0) Fail();
+  if (file_ != nullptr && std::fflush(file_) != 0) Fail(FileError::OfLastCall());
 }
 
 void TextFile::Write(std::string_view text) {
@@ -85,12 +95,15 @@ void TextFile::WriteCrLfText(std::string_view text) {
 bool TextFile::Close() {
   if (file_ == nullptr) return true;
   Drain();
-  if (std::fflush(file_) != 0 || std::ferror(file_)) Fail();
+  if (std::fflush(file_) != 0 || std::ferror(file_)) Fail(FileError::OfLastCall());
   // The close may be where a file system reports that the text did not fit.
-  if (std::fclose(file_) != 0) Fail();
+  if (std::fclose(file_) != 0) Fail(FileError::OfLastCall());
   file_ = nullptr;
   if (kind_ == Kind::kReplacing && !temporary_.empty()) {
-    if (!failed_ && !ReplaceWithFile(temporary_, path_)) Fail();
+    if (!failed_) {
+      const FileError replaced = ReplaceWithFile(temporary_, path_);
+      if (!replaced.ok()) Fail(replaced);
+    }
     if (failed_) RemoveFile(temporary_);
   }
   if (kind_ == Kind::kNew && failed_) RemoveFile(path_);

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/file_error.h"
+
 namespace zs {
 
 class TextFile {
@@ -38,14 +40,14 @@ class TextFile {
   bool Close();
   // Gives the file up: a created file's name keeps what it held.
   void Discard();
-  // The system's error number of the first failure (of Create, a write or Close); 0 if none.
-  int error() const { return error_; }
+  // The first failure (of Create, a write or Close); ok() if none.
+  const FileError& error() const { return error_; }
 
  private:
   enum class Kind { kAdopted, kReplacing, kNew };
 
   bool Start(const std::string& path, Kind kind);
-  void Fail();
+  void Fail(FileError error);
   // Hands the gathered text to the C library.
   void Drain();
 
@@ -55,7 +57,7 @@ class TextFile {
   std::string temporary_;  // where a replacing file is written; empty for a device or FIFO
   std::string pending_;  // written, with CR LF in place, not yet handed on
   bool failed_ = false;
-  int error_ = 0;
+  FileError error_;
 };
 
 }  // namespace zs

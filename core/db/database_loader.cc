@@ -79,7 +79,7 @@ void OpenOrEndRun(RecordStream& in, const std::string& path, const DatabaseFile&
   // databases where the operator did not think to look.
   const std::string folder = FolderOfRelativePath(path);
   reporter.Diagnose(Shown(path) + (folder.empty() ? "" : " (in " + Shown(folder) + ")") +
-                    ": cannot open the " + std::string(file.what) + ": " + ErrorText(in.error()));
+                    ": cannot open the " + std::string(file.what) + ": " + in.error().Text());
   reporter.FatalError(file.failure);
 }
 
@@ -87,7 +87,7 @@ void EndRunOnReadError(const RecordStream& in, const std::string& path, const Da
                        RunReporter& reporter) {
   if (!in.ReadError()) return;
   reporter.Diagnose(path + ": cannot read the " + std::string(file.what) + ": " +
-                    ErrorText(in.error()));
+                    in.error().Text());
   reporter.FatalError(file.read_failure);
 }
 

@@ -29,8 +29,8 @@ constexpr DialogDatabase kScoreDatabase{"", "Malformed score record", kScoreReco
 
 // Shows why a read of `file` failed, when one did; true then.
 bool ShowReadFailure(const DatFile& file, DialogHost& host) {
-  const unsigned cause = file.ReadFailure();
-  if (cause == 0) return false;
+  const FileCause cause = file.ReadFailure();
+  if (cause == FileCause::kNone) return false;
   ShowFileFailure(cause, file.Path(), host);
   return true;
 }

@@ -1,6 +1,5 @@
 #include "core/db/record_stream.h"
 
-#include <cerrno>
 #include <cstdint>
 
 #include "core/base/platform.h"
@@ -11,9 +10,13 @@ RecordStream::~RecordStream() { Close(); }
 
 bool RecordStream::Open(const std::string& path) {
   Close();
-  InputOpen result;
-  file_ = OpenInputFile(path, result, &error_);
-  if (file_ == nullptr) return false;
+  error_ = FileError();
+  const FileResult<InputFile, InputFailure> opened = OpenInputFile(path);
+  if (!opened.ok()) {
+    error_ = opened.error().error;
+    return false;
+  }
+  file_ = opened.value().file;
   std::setvbuf(file_, nullptr, _IONBF, 0);  // the stream has its own block
   StartBlocks();
   return true;
@@ -27,7 +30,7 @@ bool RecordStream::Rewind() {
 
 bool RecordStream::Seek(uint64_t offset) {
   if (file_ == nullptr || offset > static_cast<uint64_t>(INT64_MAX) ||
-      !SeekInputFile(file_, static_cast<int64_t>(offset)))
+      !SeekInputFile(file_, static_cast<int64_t>(offset)).ok())
     return false;
   StartBlocks();
   return true;
@@ -45,7 +48,7 @@ void RecordStream::StartBlocks() {
     const size_t got = std::fread(buffer, 1, size, file_);
     if (got < size && std::ferror(file_)) {
       read_error_ = true;
-      error_ = errno;
+      error_ = FileError::OfLastCall();
     }
     return got;
   });

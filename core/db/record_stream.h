@@ -12,6 +12,7 @@
 #include <utility>
 #include <string>
 
+#include "core/base/file_error.h"
 #include "core/db/record_blocks.h"
 #include "core/db/records.h"
 
@@ -50,8 +51,8 @@ class RecordStream {
   bool AtEnd() const { return at_end_; }
   // Whether the end came from a failed read rather than the end of the file.
   bool ReadError() const { return read_error_; }
-  // The system's error number of a failed Open or read (0 for a file that is no regular file).
-  int error() const { return error_; }
+  // The failure of Open or a read.
+  const FileError& error() const { return error_; }
 
   static constexpr size_t kBlockSize = 1 << 20;
 
@@ -62,7 +63,7 @@ class RecordStream {
   std::optional<RecordBlocks> blocks_;  // only while the file is open, so that Close frees it
   bool at_end_ = false;
   bool read_error_ = false;
-  int error_ = 0;
+  FileError error_;
 };
 
 // Reads one whole score record; on a partial record the stream is AtEnd() and `record`

@@ -51,7 +51,7 @@ struct DialogScores {
   DialogScoreUses uses;
   std::vector<Shown> shown;
   bool whole = false;          // read to its end
-  unsigned read_failure = 0;   // the cause of a failed read, or 0
+  FileCause read_failure = FileCause::kNone;  // the cause of a failed read
   ScoreIdTally tally{0};       // the score ID's: its pilot lists and squad sums
   ScoreSums usage;             // of every record
 };

@@ -170,7 +170,7 @@ bool RunPilotPass(DialogState& state) {
       RunListPass(state, StatSubject::kPilot, kDialogPilotOrder, [&](StatKind kind) {
         if (read_failed) return false;
         if (CollectPilotList(state, *scores, kind)) return true;
-        read_failed = state.scores->read_failure != 0;
+        read_failed = state.scores->read_failure != FileCause::kNone;
         return false;
       });
   return written && !read_failed;

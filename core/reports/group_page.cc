@@ -19,7 +19,7 @@ void GroupPage::BeginGroupPage(const ReportContext& report, StatSubject subject)
               : std::string(stem) + std::to_string(report.score_id) + ".html";
   if (!file_.Create(path_)) {
     report.reporter.Diagnose(path_ + ": cannot create the grouped page: " +
-                             ErrorText(file_.error()));
+                             file_.error().Text());
     report.reporter.FatalError("Unable to open file for group HTML output");
   }
   const std::string run_date = RunDateText(report.clock);

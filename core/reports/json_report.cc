@@ -135,7 +135,7 @@ void JsonReport::Begin(const ReportContext& report, const JsonRun& run,
   run_ = &run;
   path_ = Path(report);
   if (!file_.Create(path_)) {
-    report.reporter.Diagnose(path_ + ": cannot create the JSON file: " + ErrorText(file_.error()));
+    report.reporter.Diagnose(path_ + ": cannot create the JSON file: " + file_.error().Text());
     report.reporter.FatalError("Unable to open file for JSON output");
   }
   const ExtractSettings& settings = report.settings;

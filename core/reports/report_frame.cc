@@ -59,7 +59,7 @@ std::string OutputPath(const ReportContext& report, std::string_view name) {
 void OpenReportFile(const ReportContext& report, TextFile& file, const std::string& path,
                     std::string_view failure, std::string_view opening) {
   if (!file.Create(path)) {
-    report.reporter.Diagnose(path + ": cannot create the report: " + ErrorText(file.error()));
+    report.reporter.Diagnose(path + ": cannot create the report: " + file.error().Text());
     report.reporter.FatalError(failure);
   }
   report.reporter.Message() << "Writing '" << path << opening;
@@ -77,7 +77,7 @@ void CloseReportFile(const ReportContext& report, TextFile& file, const std::str
     RecordWrittenReport(report, path);
     return;
   }
-  report.reporter.Diagnose(path + ": cannot write the report: " + ErrorText(file.error()));
+  report.reporter.Diagnose(path + ": cannot write the report: " + file.error().Text());
   report.reporter.Message() << "Unable to write file " << path;
   report.reporter.FatalError(report.reporter.TakeMessage());
 }

@@ -30,14 +30,12 @@ TEST(ReadToEndTest, ReadsTheWholeFileWhateverItsSize) {
     std::string content(size, 'z');
     for (size_t i = 0; i < size; i += 97) content[i] = static_cast<char>('a' + i % 26);
     WriteFile(path, content);
-    InputOpen result;
-    int64_t opened_size = -1;
-    std::FILE* file = OpenInputFile(path, result, nullptr, &opened_size);
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(opened_size, static_cast<int64_t>(size));
+    const FileResult<InputFile, InputFailure> opened = OpenInputFile(path);
+    ASSERT_TRUE(opened.ok());
+    EXPECT_EQ(opened.value().size, static_cast<int64_t>(size));
     std::string text = "kept ";
-    EXPECT_TRUE(ReadToEnd(file, opened_size, text));
-    std::fclose(file);
+    EXPECT_TRUE(ReadToEnd(opened.value().file, opened.value().size, text).ok());
+    std::fclose(opened.value().file);
     EXPECT_EQ(text, "kept " + content);
   }
 }
@@ -46,17 +44,39 @@ TEST(ReadToEndTest, ReadsWhatWasAddedAfterTheFileWasOpened) {
   TempDir dir;
   const std::string path = dir / "tallyhawk.ini";
   WriteFile(path, "[General]\n");
-  InputOpen result;
-  int64_t opened_size = -1;
-  std::FILE* file = OpenInputFile(path, result, nullptr, &opened_size);
-  ASSERT_NE(file, nullptr);
+  const FileResult<InputFile, InputFailure> opened = OpenInputFile(path);
+  ASSERT_TRUE(opened.ok());
   // Past the block that reading works in.
   const std::string grown = "[General]\n" + std::string(100000, ';') + "\nTopX=5\n";
   WriteFile(path, grown);
   std::string text;
-  EXPECT_TRUE(ReadToEnd(file, opened_size, text));
-  std::fclose(file);
+  EXPECT_TRUE(ReadToEnd(opened.value().file, opened.value().size, text).ok());
+  std::fclose(opened.value().file);
   EXPECT_EQ(text, grown);
+}
+
+// A path that is no input tells why: nothing of that name, or nothing that is a regular file.
+TEST(OpenInputFileTest, TellsWhyAPathIsNoInput) {
+  TempDir dir;
+  WriteFile(dir / "user.dat", "x");
+  ASSERT_TRUE(testing::MakeFolder(dir / "squad.dat"));
+  const struct {
+    std::string path;
+    InputOpen kind;
+    int error;
+  } cases[] = {
+      {dir / "score.dat", InputOpen::kAbsent, ENOENT},
+      {dir / "user.dat" + kPathSeparator + "score.dat", InputOpen::kAbsent, ENOTDIR},
+      {dir / "squad.dat", InputOpen::kNotRegular, 0},
+      {testing::NullDevice(), InputOpen::kNotRegular, 0},
+  };
+  for (const auto& c : cases) {
+    const FileResult<InputFile, InputFailure> opened = OpenInputFile(c.path);
+    ASSERT_FALSE(opened.ok()) << c.path;
+    EXPECT_EQ(opened.error().kind, c.kind) << c.path;
+    EXPECT_EQ(opened.error().error.error(), c.error) << c.path;
+    EXPECT_FALSE(opened.error().error.ok()) << c.path;
+  }
 }
 
 std::ptrdiff_t EntriesIn(const std::string& folder) {
@@ -72,16 +92,17 @@ TEST(CreateOutputFileTest, ReplacesTheNameOnlyWhenTheFileIsComplete) {
   const std::string path = dir / "PilotStats3.html";
   WriteFile(path, "old page");
   std::filesystem::permissions(path, std::filesystem::perms(0640));
-  std::string temporary;
-  std::FILE* file = CreateOutputFile(path, temporary);
-  ASSERT_NE(file, nullptr);
+  FileResult<OutputFile> created = CreateOutputFile(path);
+  ASSERT_TRUE(created.ok());
+  std::FILE* file = created.value().file;
+  std::string temporary = created.value().temporary;
   EXPECT_NE(temporary, path);
   EXPECT_EQ(temporary.substr(0, dir.path().size() + 1), dir / "");
   EXPECT_TRUE(temporary.ends_with(".tmp")) << temporary;
   ASSERT_EQ(std::fwrite("new page", 1, 8, file), 8u);
   std::fclose(file);
   EXPECT_EQ(testing::ReadFile(path), "old page");
-  ASSERT_TRUE(ReplaceWithFile(temporary, path));
+  ASSERT_TRUE(ReplaceWithFile(temporary, path).ok());
   EXPECT_EQ(testing::ReadFile(path), "new page");
   EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
   EXPECT_EQ(EntriesIn(dir.path()), 1);
@@ -90,11 +111,11 @@ TEST(CreateOutputFileTest, ReplacesTheNameOnlyWhenTheFileIsComplete) {
   WriteFile(target, "scores");
   const std::string link = dir / "Wins3.html";
   ASSERT_TRUE(testing::MakeLink("score.dat", link));
-  file = CreateOutputFile(link, temporary);
-  ASSERT_NE(file, nullptr);
-  ASSERT_EQ(std::fwrite("page", 1, 4, file), 4u);
-  std::fclose(file);
-  ASSERT_TRUE(ReplaceWithFile(temporary, link));
+  created = CreateOutputFile(link);
+  ASSERT_TRUE(created.ok());
+  ASSERT_EQ(std::fwrite("page", 1, 4, created.value().file), 4u);
+  std::fclose(created.value().file);
+  ASSERT_TRUE(ReplaceWithFile(created.value().temporary, link).ok());
   EXPECT_EQ(testing::ReadFile(target), "scores");
   EXPECT_EQ(testing::ReadFile(link), "page");
   EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(link)));
@@ -103,47 +124,54 @@ TEST(CreateOutputFileTest, ReplacesTheNameOnlyWhenTheFileIsComplete) {
 TEST(CreateOutputFileTest, RefusesWhatCannotBeWrittenAsAFileAndWritesDevicesInPlace) {
   TempDir dir;
   ASSERT_TRUE(testing::MakeFolder(dir / "Wins3.html"));
-  std::string temporary;
-  errno = 0;
-  EXPECT_EQ(CreateOutputFile(dir / "Wins3.html", temporary), nullptr);
-  EXPECT_EQ(errno, EISDIR);
-  EXPECT_EQ(CreateOutputFile(dir / "missing" + kPathSeparator + "Wins3.html", temporary), nullptr);
-  EXPECT_EQ(errno, ENOENT);
+  const struct {
+    std::string path;
+    int error;
+    FileCause cause;
+  } refused[] = {
+      {dir / "Wins3.html", EISDIR, FileCause::kAccessDenied},
+      {dir / "missing" + kPathSeparator + "Wins3.html", ENOENT, FileCause::kNotFound},
+  };
+  for (const auto& c : refused) {
+    const FileResult<OutputFile> created = CreateOutputFile(c.path);
+    ASSERT_FALSE(created.ok()) << c.path;
+    EXPECT_EQ(created.error().error(), c.error) << c.path;
+    EXPECT_EQ(created.error().cause(), c.cause) << c.path;
+  }
   EXPECT_EQ(EntriesIn(dir.path()), 1);
 
-  std::FILE* file = CreateOutputFile(testing::NullDevice(), temporary);
-  ASSERT_NE(file, nullptr);
-  EXPECT_TRUE(temporary.empty());
-  std::fclose(file);
+  FileResult<OutputFile> created = CreateOutputFile(testing::NullDevice());
+  ASSERT_TRUE(created.ok());
+  EXPECT_TRUE(created.value().temporary.empty());
+  std::fclose(created.value().file);
 
   // A folder that takes the report's name while it is written keeps that name.
   const std::string late = dir / "Late.html";
-  file = CreateOutputFile(late, temporary);
-  ASSERT_NE(file, nullptr);
-  std::fclose(file);
+  created = CreateOutputFile(late);
+  ASSERT_TRUE(created.ok());
+  std::fclose(created.value().file);
   ASSERT_TRUE(testing::MakeFolder(late));
-  EXPECT_FALSE(ReplaceWithFile(temporary, late));
-  EXPECT_EQ(errno, EISDIR);
+  EXPECT_EQ(ReplaceWithFile(created.value().temporary, late).error(), EISDIR);
   EXPECT_TRUE(testing::IsDirectory(late));
-  EXPECT_TRUE(testing::FileExists(temporary));
+  EXPECT_TRUE(testing::FileExists(created.value().temporary));
 }
 
 // A template is made only where nothing has its name; a dangling link is not followed.
 TEST(CreateNewOutputFileTest, MakesAFileOnlyWhereNothingHasItsName) {
   TempDir dir;
-  std::FILE* file = CreateNewOutputFile(dir / "zoneinfo.txt");
-  ASSERT_NE(file, nullptr);
-  std::fclose(file);
-  errno = 0;
-  EXPECT_EQ(CreateNewOutputFile(dir / "zoneinfo.txt"), nullptr);
-  EXPECT_EQ(errno, EEXIST);
+  const FileResult<std::FILE*> created = CreateNewOutputFile(dir / "zoneinfo.txt");
+  ASSERT_TRUE(created.ok());
+  std::fclose(created.value());
+  const FileResult<std::FILE*> again = CreateNewOutputFile(dir / "zoneinfo.txt");
+  ASSERT_FALSE(again.ok());
+  EXPECT_EQ(again.error().error(), EEXIST);
 }
 
 TEST(CreateNewOutputFileTest, DoesNotFollowADanglingLink) {
   ZS_SKIP_UNLESS_POSIX("symbolic links");
   TempDir dir;
   ASSERT_TRUE(testing::MakeLink("elsewhere.ini", dir / "tallyhawk.ini"));
-  EXPECT_EQ(CreateNewOutputFile(dir / "tallyhawk.ini"), nullptr);
+  EXPECT_FALSE(CreateNewOutputFile(dir / "tallyhawk.ini").ok());
   EXPECT_FALSE(testing::FileExists(dir / "elsewhere.ini"));
 }
 

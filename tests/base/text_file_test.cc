@@ -75,7 +75,7 @@ TEST(TextFileTest, TheOldFileStaysUntilTheNewOneIsComplete) {
       if (end == End::kDiscard) file.Discard();
       if (end == End::kDiskFull) {
         EXPECT_FALSE(file.Close());
-        EXPECT_EQ(file.error(), EFBIG);
+        EXPECT_EQ(file.error().error(), EFBIG);
       }
     }
     if (end == End::kClose) {
@@ -117,7 +117,7 @@ TEST(TextFileTest, AFullDeviceFailsAtClose) {
   ASSERT_TRUE(file.Create("/dev/full"));
   file.Write(std::string(100000, 'y'));
   EXPECT_FALSE(file.Close());
-  EXPECT_NE(file.error(), 0);
+  EXPECT_FALSE(file.error().ok());
 }
 
 }  // namespace

@@ -156,15 +156,15 @@ TEST_F(DialogLoadersTest, AFailedReadIsShownWithItsCauseAndEndsTheLoadAfterTheRe
   const struct {
     uint32_t records;
     uint32_t failing_record;  // the failure comes 3 bytes into this record, counted from 0
-    unsigned cause;
+    FileCause cause;
     const char* message;
   } cases[] = {
-      {3, 1, 10, "Can't open file zone/x.dat, error = 10|Error|warning"},
-      {5000, 4500, 5, "Access denied: zone/x.dat|Error|warning"},
+      {3, 1, FileCause::kDeviceFailure, "Can't open file zone/x.dat, error = 10|Error|warning"},
+      {5000, 4500, FileCause::kAccessDenied, "Access denied: zone/x.dat|Error|warning"},
   };
   for (const Loader& loader : Loaders()) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(loader.name) + ", cause " + std::to_string(c.cause));
+      SCOPED_TRACE(std::string(loader.name) + ", cause " + std::to_string(static_cast<unsigned>(c.cause)));
       Reset();
       testing::MemoryDatFile file(loader.records(c.records), "zone/x.dat",
                                   testing::ReadFault{c.failing_record * loader.record_size + 3,
@@ -191,7 +191,8 @@ TEST_F(DialogLoadersTest, AZeroLengthFileIsEmptyUnlessItsReadFails) {
     EXPECT_EQ(loader.taken(), 0u);
 
     Reset();
-    testing::MemoryDatFile failing("", "/proc/self/mem", testing::ReadFault{0, 10});
+    testing::MemoryDatFile failing("", "/proc/self/mem",
+                                   testing::ReadFault{0, FileCause::kDeviceFailure});
     EXPECT_FALSE(loader.load(failing));
     EXPECT_EQ(host.Messages(),
               std::vector<std::string>{"Can't open file /proc/self/mem, error = 10|Error|warning"});

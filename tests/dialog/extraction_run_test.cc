@@ -269,7 +269,8 @@ TEST_F(FailedReadExtractionTest, AReadFailingInsideADatabaseEndsTheRunAfterItsBo
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     window.host.calls.clear();
-    files.read_faults = {{c.file, testing::ReadFault{c.record_size + 3, 10}}};
+    files.read_faults = {
+        {c.file, testing::ReadFault{c.record_size + 3, FileCause::kDeviceFailure}}};
 
     dialog.RunExtraction();
 

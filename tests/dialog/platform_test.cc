@@ -1,6 +1,5 @@
 #include "dialog/platform.h"
 
-#include <errno.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -22,22 +21,6 @@ namespace {
 using testing::TempDir;
 using testing::WriteFile;
 
-TEST(FileExceptionCauseTest, ErrnoValuesMapToTheCausesOfAFailedOpen) {
-  const struct {
-    int error;
-    unsigned cause;
-  } cases[] = {
-      {ENOENT, 2},  {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3},  {EINVAL, 3},
-      {EMFILE, 4},  {ENFILE, 4},  {EACCES, 5},       {EPERM, 5},  {EROFS, 5},
-      {EISDIR, 5},  {EBADF, 6},   {EBUSY, 11},       {ETXTBSY, 11}, {ENOSPC, 13},
-      {EIO, 1},     {EAGAIN, 1},  {EEXIST, 1},       {0, 1},
-#ifdef EDQUOT  // not among the C runtime's numbers on Windows
-      {EDQUOT, 13},
-#endif
-  };
-  for (const auto& c : cases) EXPECT_EQ(FileExceptionCause(c.error), c.cause) << c.error;
-}
-
 class SystemDialogFilesTest : public ::testing::Test {
  protected:
   TempDir dir;
@@ -48,9 +31,9 @@ TEST_F(SystemDialogFilesTest, ARegularFileIsMeasuredReadInPiecesAndRewound) {
   ZS_SKIP_UNLESS_POSIX("symbolic links");
   WriteFile(dir / "data.dat", "abcdefghij");
   std::filesystem::create_symlink("data.dat", dir / "link.dat");
-  unsigned cause = 0;
-  std::unique_ptr<DatFile> file = files.OpenForReading(dir / "link.dat", cause);
-  ASSERT_TRUE(file);
+  FileResult<std::unique_ptr<DatFile>> opened = files.OpenForReading(dir / "link.dat");
+  ASSERT_TRUE(opened.ok());
+  DatFile* file = opened.value().get();
   EXPECT_EQ(file->Length(), 10u);
   char buffer[8] = {};
   EXPECT_EQ(file->Read(buffer, 4), 4u);
@@ -58,7 +41,7 @@ TEST_F(SystemDialogFilesTest, ARegularFileIsMeasuredReadInPiecesAndRewound) {
   EXPECT_EQ(file->Read(buffer, 8), 6u);
   EXPECT_EQ(std::string(buffer, 6), "efghij");
   EXPECT_EQ(file->Read(buffer, 8), 0u);
-  EXPECT_EQ(file->ReadFailure(), 0u);
+  EXPECT_EQ(file->ReadFailure(), FileCause::kNone);
   EXPECT_EQ(file->Path(), dir / "link.dat");
   file->SeekToStart();
   EXPECT_EQ(file->Read(buffer, 2), 2u);
@@ -69,13 +52,13 @@ TEST_F(SystemDialogFilesTest, ARegularFileIsMeasuredReadInPiecesAndRewound) {
 // mapped, fails to read with the device's own error: no end of the file.
 TEST_F(SystemDialogFilesTest, AReadThatFailsTellsItsCause) {
   ZS_SKIP_UNLESS_POSIX("/proc");
-  unsigned cause = 0;
-  std::unique_ptr<DatFile> file = files.OpenForReading("/proc/self/mem", cause);
-  if (!file) GTEST_SKIP() << "/proc/self/mem does not open here, cause " << cause;
+  FileResult<std::unique_ptr<DatFile>> opened = files.OpenForReading("/proc/self/mem");
+  if (!opened.ok()) GTEST_SKIP() << "/proc/self/mem does not open here: " << opened.error().Text();
+  DatFile* file = opened.value().get();
   EXPECT_EQ(file->Length(), 0u);
   char buffer[8];
   EXPECT_EQ(file->Read(buffer, sizeof buffer), 0u);
-  EXPECT_EQ(file->ReadFailure(), 10u);
+  EXPECT_EQ(file->ReadFailure(), FileCause::kDeviceFailure);
 }
 
 // A folder or a device is access denied on every system, as opening a folder as a file is on
@@ -86,28 +69,30 @@ TEST_F(SystemDialogFilesTest, OnlyRegularFilesOpenForReading) {
   struct Case {
     const char* name;
     std::string path;
-    unsigned cause;
+    FileCause cause;
   };
   std::vector<Case> cases = {
-      {"missing file", dir / "missing.dat", 2},
-      {"folder", dir / "folder", 5},
-      {"device", testing::NullDevice(), 5},
-      {"path through a regular file", dir / "data.dat" + kPathSeparator + "inner.dat", 3},
-      {"name too long", dir / std::string(300, 'n'), 3},
+      {"missing file", dir / "missing.dat", FileCause::kNotFound},
+      {"folder", dir / "folder", FileCause::kAccessDenied},
+      {"device", testing::NullDevice(), FileCause::kAccessDenied},
+      {"path through a regular file", dir / "data.dat" + kPathSeparator + "inner.dat",
+       FileCause::kBadPath},
+      {"name too long", dir / std::string(300, 'n'), FileCause::kBadPath},
   };
   if (testing::OnPosixSystem()) {
     // Nobody writes to the FIFO: an open that waits for a writer would hang here.
     ASSERT_TRUE(testing::MakeFifo(dir / "fifo"));
     std::filesystem::create_symlink("loop", dir / "loop");
     ASSERT_TRUE(testing::MakeSocket(dir / "socket"));
-    cases.push_back({"FIFO", dir / "fifo", 5});
-    cases.push_back({"socket", dir / "socket", 5});  // which open() itself refuses
-    cases.push_back({"link to itself", dir / "loop", 3});
+    cases.push_back({"FIFO", dir / "fifo", FileCause::kAccessDenied});
+    // which open() itself refuses
+    cases.push_back({"socket", dir / "socket", FileCause::kAccessDenied});
+    cases.push_back({"link to itself", dir / "loop", FileCause::kBadPath});
   }
   for (const auto& c : cases) {
-    unsigned cause = 0;
-    EXPECT_EQ(files.OpenForReading(c.path, cause), nullptr) << c.name;
-    EXPECT_EQ(cause, c.cause) << c.name;
+    const FileResult<std::unique_ptr<DatFile>> opened = files.OpenForReading(c.path);
+    ASSERT_FALSE(opened.ok()) << c.name;
+    EXPECT_EQ(opened.error().cause(), c.cause) << c.name;
   }
 }
 
@@ -117,17 +102,16 @@ TEST_F(SystemDialogFilesTest, TextFileThatCannotBeCreatedGivesItsCause) {
   const struct {
     const char* name;
     std::string path;
-    unsigned cause;
+    FileCause cause;
   } cases[] = {
-      {"folder in the way", dir / "Usage.txt", 5},
-      {"missing folder", dir / "missing/Usage.txt", 2},
-      {"path through a regular file", dir / "data.dat/Usage.txt", 3},
+      {"folder in the way", dir / "Usage.txt", FileCause::kAccessDenied},
+      {"missing folder", dir / "missing/Usage.txt", FileCause::kNotFound},
+      {"path through a regular file", dir / "data.dat/Usage.txt", FileCause::kBadPath},
   };
   for (const auto& c : cases) {
     TextFile file;
-    unsigned cause = 0;
-    EXPECT_FALSE(files.CreateText(c.path, file, cause)) << c.name;
-    EXPECT_EQ(cause, c.cause) << c.name;
+    EXPECT_EQ(files.CreateText(c.path, file).cause(), c.cause) << c.name;
+    EXPECT_FALSE(file.IsOpen()) << c.name;
   }
 }
 
@@ -139,9 +123,7 @@ TEST_F(SystemDialogFilesTest, TextFileInAReadOnlyFolderIsAccessDenied) {
   if (access(folder.c_str(), W_OK) == 0)
     GTEST_SKIP() << "the folder stays writable for this user (root): nothing to refuse";
   TextFile file;
-  unsigned cause = 0;
-  EXPECT_FALSE(files.CreateText(folder + "/TopPts.txt", file, cause));
-  EXPECT_EQ(cause, 5u);
+  EXPECT_EQ(files.CreateText(folder + "/TopPts.txt", file).cause(), FileCause::kAccessDenied);
 }
 
 TEST(EnterFolderOfTest, EntersTheFolderOfAPathAndStaysForABareName) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/passes/squad_pass.h"
@@ -329,9 +330,9 @@ TEST_F(DialogPilotPassTest, CollectsInFileOrderWithTheBarFollowingTheBytesRead) 
   // Another score ID, a missing pilot, and Ann twice; same record numbers are all offered.
   SetScores({Score(1, 4, 3, 99), Score(7, 3, 2, 5), Score(7, 3, 1, 8), Score(2, 3, 77, 99),
              Score(3, 3, 3, 5), Score(9, 3, 1, 1)});
-  unsigned cause = 0;
-  std::unique_ptr<DatFile> file = files.OpenForReading("score.dat", cause);
-  ASSERT_TRUE(file);
+  FileResult<std::unique_ptr<DatFile>> opened = files.OpenForReading("score.dat");
+  ASSERT_TRUE(opened.ok());
+  std::unique_ptr<DatFile> file = std::move(opened.value());
 
   EXPECT_TRUE(dialog::CollectPilotList(state, *file, K::PilotWins));
   EXPECT_EQ(Rows(state.top_list),
@@ -452,7 +453,8 @@ TEST_F(DialogPilotPassTest, ThePassesReadTheScoreFileOnceAndEachShowsTheRead) {
 TEST_F(DialogPilotPassTest, AFailedReadIsShownOnceAndEndsThePassWithoutItsLists) {
   AllForms();
   SetScores({Score(1, 3, 1, 3), Score(2, 3, 2, 4)});
-  files.read_faults["score.dat"] = testing::ReadFault{kScoreRecordSize + 3, 10};
+  files.read_faults["score.dat"] =
+      testing::ReadFault{kScoreRecordSize + 3, FileCause::kDeviceFailure};
 
   EXPECT_FALSE(dialog::RunPilotPass(state));
 

@@ -613,7 +613,8 @@ TEST_F(DialogSquadPassTest, AShortScoreRecordStopsThePassAfterAddingTheWholeReco
 TEST_F(DialogSquadPassTest, AFailedScoreReadIsShownAndStopsThePassAfterAddingTheRecordsBeforeIt) {
   AllForms();
   SetScores({Score(0, 3, 1, 4, 2, 300, 100), Score(1, 3, 2, 6, 6, 500, 0)});
-  files.read_faults["score.dat"] = testing::ReadFault{kScoreRecordSize + 3, 10};
+  files.read_faults["score.dat"] =
+      testing::ReadFault{kScoreRecordSize + 3, FileCause::kDeviceFailure};
 
   EXPECT_FALSE(dialog::RunSquadPass(state));
 

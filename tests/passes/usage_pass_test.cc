@@ -728,7 +728,8 @@ TEST_F(DialogUsageTest, AFailedScoreReadIsShownAndStopsThePassAfterTheRecordsBef
   std::string bytes;
   for (uint16_t i = 0; i < 10; ++i) bytes += ScoreBytes({Score(i, i % 2, i, i + 1, 10, 1)});
   files.dat_files["score.dat"] = bytes;
-  files.read_faults["score.dat"] = testing::ReadFault{6 * kScoreRecordSize + 3, 10};
+  files.read_faults["score.dat"] =
+      testing::ReadFault{6 * kScoreRecordSize + 3, FileCause::kDeviceFailure};
   UsageFigures figures;
   EXPECT_FALSE(dialog::ComputeUsageFigures(state, figures));
   EXPECT_EQ(figures.AllKills, 21u);

@@ -1,6 +1,7 @@
 #include "tests/support/fakes.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace zs::testing {
@@ -34,7 +35,7 @@ std::vector<std::string> RecordingHost::Messages() const {
 }
 
 size_t MemoryDatFile::Read(void* buffer, size_t size) {
-  if (failure_ != 0 || size == 0) return 0;
+  if (failure_ != FileCause::kNone || size == 0) return 0;
   size_t n = std::min(size, bytes_.size() - offset_);
   if (fault_ && offset_ + size > fault_->at) {
     n = std::min(n, fault_->at > offset_ ? fault_->at - offset_ : 0);
@@ -46,27 +47,21 @@ size_t MemoryDatFile::Read(void* buffer, size_t size) {
   return n;
 }
 
-std::unique_ptr<DatFile> MemoryDialogFiles::OpenForReading(const std::string& path,
-                                                           unsigned& cause) {
+FileResult<std::unique_ptr<DatFile>> MemoryDialogFiles::OpenForReading(const std::string& path) {
   ++opened;
   const auto it = dat_files.find(path);
-  if (it == dat_files.end()) {
-    cause = 2;
-    return nullptr;
-  }
+  if (it == dat_files.end()) return FileError(FileCause::kNotFound, ENOENT);
   const auto fault = read_faults.find(path);
-  return std::make_unique<MemoryDatFile>(
+  return std::unique_ptr<DatFile>(std::make_unique<MemoryDatFile>(
       it->second, path,
       fault == read_faults.end() ? std::nullopt : std::optional<ReadFault>(fault->second),
-      &bytes_read[path]);
+      &bytes_read[path]));
 }
 
-bool MemoryDialogFiles::CreateText(const std::string& path, TextFile& file, unsigned& cause) {
-  if (refused.count(path) != 0 || !file.Create(path)) {
-    cause = 5;
-    return false;
-  }
-  return true;
+FileError MemoryDialogFiles::CreateText(const std::string& path, TextFile& file) {
+  if (refused.count(path) != 0 || !file.Create(path))
+    return FileError(FileCause::kAccessDenied, EACCES);
+  return FileError();
 }
 
 }  // namespace zs::testing

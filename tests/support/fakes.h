@@ -57,10 +57,10 @@ class RecordingHost : public DialogHost {
 
 // Where the reads of a file fail: the read that would deliver byte `at` or a later one (at the
 // end of the file too, when `at` is its length) delivers the bytes before it and fails with the
-// file exception's `cause`, every time the file is read.
+// `cause`, every time the file is read.
 struct ReadFault {
   size_t at;
-  unsigned cause;
+  FileCause cause;
 };
 
 class MemoryDatFile : public DatFile {
@@ -72,10 +72,10 @@ class MemoryDatFile : public DatFile {
   const std::string& Path() const override { return path_; }
   uint64_t Length() override { return bytes_.size(); }
   size_t Read(void* buffer, size_t size) override;
-  unsigned ReadFailure() const override { return failure_; }
+  FileCause ReadFailure() const override { return failure_; }
   void SeekToStart() override {
     offset_ = 0;
-    failure_ = 0;
+    failure_ = FileCause::kNone;
   }
 
  private:
@@ -84,17 +84,16 @@ class MemoryDatFile : public DatFile {
   std::optional<ReadFault> fault_;
   uint64_t* bytes_read_;
   size_t offset_ = 0;
-  unsigned failure_ = 0;
+  FileCause failure_ = FileCause::kNone;
 };
 
-// Database files come from `dat_files` (any other path is not found, cause 2), their reads
-// failing where `read_faults` says; text files are created for real, relative to the current
-// directory, and fail with cause 5 (access denied) when their path is in `refused` or creating
-// them fails.
+// Database files come from `dat_files` (any other path is not found), their reads failing where
+// `read_faults` says; text files are created for real, relative to the current directory, and
+// are access denied when their path is in `refused` or creating them fails.
 class MemoryDialogFiles : public DialogFiles {
  public:
-  std::unique_ptr<DatFile> OpenForReading(const std::string& path, unsigned& cause) override;
-  bool CreateText(const std::string& path, TextFile& file, unsigned& cause) override;
+  FileResult<std::unique_ptr<DatFile>> OpenForReading(const std::string& path) override;
+  FileError CreateText(const std::string& path, TextFile& file) override;
 
   std::map<std::string, std::string> dat_files;  // path -> bytes
   std::map<std::string, ReadFault> read_faults;  // path -> where its reads fail
