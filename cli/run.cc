@@ -149,7 +149,7 @@ void Run::StartRun() {
   state_.tables.Clear();
   state_.scores = ZoneScores();
   // Only for its side effect: a missing map file is created from its template at every start.
-  state_.CurrentScoreID = state_.settings.General.ScoreID;
+  state_.current_score_id = state_.settings.General.ScoreID;
   LookUpZoneDirectory(options_.ZoneMapFileName, ZoneNameUse::kNotAPath, state_);
 }
 
@@ -181,11 +181,11 @@ void Run::RunSteps() {
   if (state_.settings.Output.JSON) json_run = MakeJsonRun();
   {
     // The next score ID's lists are gathered while this one's reports are written.
-    console::ListGatherer gatherer(state_, state_.ScoreIdList, options_.Threads > 1);
+    console::ListGatherer gatherer(state_, state_.score_ids, options_.Threads > 1);
     std::optional<std::string> zone_name;
-    for (uint32_t score_id : state_.ScoreIdList) {
-      state_.CurrentScoreID = score_id;
-      state_.SubdirectoryPath = LookUpZoneDirectory(
+    for (uint32_t score_id : state_.score_ids) {
+      state_.current_score_id = score_id;
+      state_.subdirectory_path = LookUpZoneDirectory(
           options_.ZoneMapFileName,
           state_.settings.Output.UseSubDir ? ZoneNameUse::kPath : ZoneNameUse::kNotAPath, state_,
           &zone_name);
@@ -222,7 +222,7 @@ void Run::EndRun() {
   SettleLog();
   state_.tables.Clear();
   state_.scores = ZoneScores();
-  state_.ScoreIdList.clear();
+  state_.score_ids.clear();
   state_.excluded_pilots.clear();
   state_.top_list.ClearTopList();
   reporter_.CloseLog();

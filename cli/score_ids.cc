@@ -16,10 +16,10 @@ namespace zs {
 
 void CollectScoreIds(ConsoleState& state) {
   RunReporter& reporter = state.reporter;
-  state.ScoreIdList.clear();
+  state.score_ids.clear();
   if (state.settings.General.ScoreID != 0) {
     reporter.EchoText("Processing single scoreID\n");
-    state.ScoreIdList.push_back(state.settings.General.ScoreID);
+    state.score_ids.push_back(state.settings.General.ScoreID);
     if (state.scores.Find(state.settings.General.ScoreID) == nullptr) {
       reporter.Diagnose(state.settings.General.DatScore + ": no score record holds ScoreID " +
                         std::to_string(state.settings.General.ScoreID) +
@@ -29,14 +29,14 @@ void CollectScoreIds(ConsoleState& state) {
   }
   reporter.EchoText("Sorting all scoreID's .");
   reporter.EchoText(std::string(state.scores.scan_tenths.Count(), '.'));
-  state.ScoreIdList = state.scores.IdsWithPilots();
-  reporter.Message() << " Done, found " << state.ScoreIdList.size() << " scoreID's\n";
+  state.score_ids = state.scores.IdsWithPilots();
+  reporter.Message() << " Done, found " << state.score_ids.size() << " scoreID's\n";
   reporter.EchoMessage();
 }
 
 std::string LookUpZoneDirectory(const std::string& zone_map_file, ZoneNameUse use,
                                 ConsoleState& state, std::optional<std::string>* zone_name) {
-  return LookUpZoneDirectory(zone_map_file, state.settings.Output.Directory, state.CurrentScoreID,
+  return LookUpZoneDirectory(zone_map_file, state.settings.Output.Directory, state.current_score_id,
                              use, state.reporter, zone_name);
 }
 
@@ -50,8 +50,8 @@ void MakeSubdirectory(RunReporter& reporter, const std::string& path, uint32_t s
 }
 
 void CreateSubdirectories(const std::string& zone_map_file, ConsoleState& state) {
-  for (uint32_t score_id : state.ScoreIdList) {
-    state.CurrentScoreID = score_id;
+  for (uint32_t score_id : state.score_ids) {
+    state.current_score_id = score_id;
     const std::string path = LookUpZoneDirectory(zone_map_file, ZoneNameUse::kPath, state);
     // A cut path would write somewhere nobody asked for.
     if (path.size() > kMaxSubdirectoryPathLength) {
@@ -70,7 +70,7 @@ void ProcessScoreId(ConsoleState& state, console::ScoreIdLists& lists,
                     const std::optional<std::string>& zone_name) {
   RunReporter& reporter = state.reporter;
   reporter.EchoText("--------------------------\n");
-  reporter.Message() << "SCORE ID " << state.CurrentScoreID << "\n";
+  reporter.Message() << "SCORE ID " << state.current_score_id << "\n";
   reporter.EchoMessage();
   reporter.EchoText("--------------------------\n");
   std::optional<console::JsonReport> json;
@@ -91,8 +91,8 @@ void WriteRunIndex(const std::string& zone_map_file, ConsoleState& state) {
   std::string map;
   const bool have_map = ReadWholeFile(zone_map_file, map) == ReadResult::kRead;
   std::vector<console::IndexScoreId> score_ids;
-  score_ids.reserve(state.ScoreIdList.size());
-  for (uint32_t score_id : state.ScoreIdList) {
+  score_ids.reserve(state.score_ids.size());
+  for (uint32_t score_id : state.score_ids) {
     console::IndexScoreId id{score_id, std::nullopt};
     if (have_map) {
       std::istringstream in(map);
@@ -101,7 +101,7 @@ void WriteRunIndex(const std::string& zone_map_file, ConsoleState& state) {
     }
     score_ids.push_back(std::move(id));
   }
-  console::WriteIndexPage(state.RunReport(), score_ids, state.WrittenReports);
+  console::WriteIndexPage(state.RunReport(), score_ids, state.written_reports);
 }
 
 }  // namespace zs

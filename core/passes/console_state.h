@@ -43,8 +43,8 @@ struct ConsoleState {
 
   // What the reports of the current score ID need of the run.
   console::ReportContext Report() {
-    return console::ReportContext{reporter, clock, settings, CurrentScoreID, SubdirectoryPath,
-                                  &WrittenReports};
+    return console::ReportContext{reporter, clock, settings, current_score_id, subdirectory_path,
+                                  &written_reports};
   }
   // The same for the reports of the whole run, which belong to no score ID.
   console::ReportContext RunReport() {
@@ -63,11 +63,11 @@ struct ConsoleState {
   // By a pilot's place in tables.Pilots, 1 for a pilot left out of every pilot list; empty when
   // none is.
   std::vector<unsigned char> excluded_pilots;
-  std::vector<uint32_t> ScoreIdList;  // ascending
-  uint32_t CurrentScoreID = 0;
-  std::string SubdirectoryPath;  // ends in the path separator
+  std::vector<uint32_t> score_ids;  // ascending
+  uint32_t current_score_id = 0;
+  std::string subdirectory_path;  // ends in the path separator
   // Every report written so far, in the order they were completed.
-  std::vector<console::WrittenReport> WrittenReports;
+  std::vector<console::WrittenReport> written_reports;
 
  private:
   void CountMembers();

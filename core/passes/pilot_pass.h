@@ -25,7 +25,7 @@ PilotLists GatherPilotLists(ScoreIdTally& tally);
 // Makes the rows of the gathered lists now instead of when a report first reads them; only
 // reads the state.
 void MakePilotRows(const ConsoleState& state, PilotLists& gathered);
-// Writes the gathered lists of state.CurrentScoreID, echoing each list's progress line, and
+// Writes the gathered lists of state.current_score_id, echoing each list's progress line, and
 // into `json` when there is one.
 void RunPilotPass(ConsoleState& state, PilotLists& gathered, JsonReport* json = nullptr);
 

@@ -66,7 +66,7 @@ SquadLists GatherSquadLists(const ConsoleState& state, const SquadListPlan& plan
 // Makes the rows of the gathered lists now instead of when a report first reads them; only
 // reads the state.
 void MakeSquadRows(const ConsoleState& state, SquadLists& gathered);
-// Writes the gathered lists of state.CurrentScoreID, echoing the tally's progress line once
+// Writes the gathered lists of state.current_score_id, echoing the tally's progress line once
 // the grouped page is open, then each list's, and writes them into `json` when there is one.
 void RunSquadPass(ConsoleState& state, SquadLists& gathered, JsonReport* json = nullptr);
 

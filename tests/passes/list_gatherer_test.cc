@@ -72,7 +72,7 @@ RunResult WritePasses(const std::string& dir, uint32_t min_members, bool ahead) 
   {
     console::ListGatherer gatherer(state, score_ids, ahead);
     for (uint32_t score_id : score_ids) {
-      state.CurrentScoreID = score_id;
+      state.current_score_id = score_id;
       console::ScoreIdLists lists = gatherer.Take();
       console::RunPilotPass(state, *lists.pilots);
       console::RunSquadPass(state, *lists.squads);
@@ -121,7 +121,7 @@ std::map<std::string, std::string> WriteJson(const std::string& dir, uint32_t mi
   console::JsonRun run;
   console::ListGatherer gatherer(state, score_ids, false);
   for (uint32_t score_id : score_ids) {
-    state.CurrentScoreID = score_id;
+    state.current_score_id = score_id;
     console::ScoreIdLists lists = gatherer.Take();
     if (rows_ahead) {
       console::MakePilotRows(state, *lists.pilots);

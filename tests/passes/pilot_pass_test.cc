@@ -78,12 +78,12 @@ class ConsolePilotPassTest : public ::testing::Test {
     state.settings.Output.HTMLGroup = false;
     state.settings.General.MinKills = 1;
     state.settings.General.TopX = 10;
-    state.CurrentScoreID = 3;
+    state.current_score_id = 3;
   }
 
   void Put(const ScoreRecord& score) { scores.push_back(score); }
 
-  // The list of `kind` of state.CurrentScoreID, as a run gathers it from the records put.
+  // The list of `kind` of state.current_score_id, as a run gathers it from the records put.
   std::vector<std::string> Collect(StatKind kind) {
     testing::TallyScores(state, scores);
     console::ScoreIdLists lists = testing::GatherLists(state);
@@ -192,7 +192,7 @@ std::string WinsTrail(const std::vector<uint32_t>& candidate_slots,
   testing::RecordingReporter reporter;
   testing::FixedClock clock{kNow};
   ConsoleState state{reporter, clock};
-  state.CurrentScoreID = 3;
+  state.current_score_id = 3;
   state.settings.General.TopX = 5;  // most offers do not enter; they still count
   state.settings.Output.HTMLGroup = false;
   ExtractSettings::UserSection& lists = state.settings.User;

@@ -106,7 +106,7 @@ class ConsoleSquadPassTest : public ::testing::Test {
     state.settings.General.MinKills = 0;
     state.settings.General.TopX = 10;
     state.settings.Squad.MinMembers = 0;
-    state.CurrentScoreID = 3;
+    state.current_score_id = 3;
   }
 
   void Put(const ScoreRecord& score) { scores.push_back(score); }
@@ -120,7 +120,7 @@ class ConsoleSquadPassTest : public ::testing::Test {
     return Figures(&squad);
   }
 
-  // The list of `kind` of state.CurrentScoreID as a run gathers it from what was put, after
+  // The list of `kind` of state.current_score_id as a run gathers it from what was put, after
   // a pass of that list alone in no form, which echoes as a run does.
   std::vector<std::string> Collect(StatKind kind) {
     const ExtractSettings::SquadSection every_list = state.settings.Squad;
@@ -294,7 +294,7 @@ TEST(ConsoleSquadProgressTest, AggregationDotsOverScoresThenMembersShareTheLastS
     testing::RecordingReporter reporter;
     testing::FixedClock clock{kNow};
     ConsoleState state{reporter, clock};
-    state.CurrentScoreID = 3;
+    state.current_score_id = 3;
     std::vector<ScoreRecord> scores;
     c.fill(state, scores);
     testing::TallyScores(state, scores);

@@ -85,14 +85,14 @@ class IndexPageTest : public ::testing::Test {
  protected:
   IndexPageTest() {
     state.settings.Output.Directory = dir.path() + kSep;
-    state.CurrentScoreID = 3;
+    state.current_score_id = 3;
   }
 
   std::string Out(const std::string& relative) const { return dir.path() + kSep + relative; }
   std::string Index() const { return ReadFile(Out("index.html")); }
 
   void Write(const std::vector<console::IndexScoreId>& score_ids) {
-    console::WriteIndexPage(state.RunReport(), score_ids, state.WrittenReports);
+    console::WriteIndexPage(state.RunReport(), score_ids, state.written_reports);
   }
 
   TempDir dir;
@@ -104,7 +104,7 @@ class IndexPageTest : public ::testing::Test {
 
 TEST_F(IndexPageTest, LinksEachScoreIdsReportsUnderItsNameAndTheRunsReportsLast) {
   state.settings.Output.Title = "Caf\xE9 <Zone> & \"friends\"";
-  state.WrittenReports = {
+  state.written_reports = {
       {3, Out("My Zone" + kSep + "Wins.txt")},
       {3, Out("My Zone" + kSep + "Wins.html")},
       {7, Out("7" + kSep + "PilotStats.html")},
@@ -151,7 +151,7 @@ TEST_F(IndexPageTest, LinksReadAsWhatEachReportIs) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    state.WrittenReports = {{3, Out(c.file)}};
+    state.written_reports = {{3, Out(c.file)}};
     Write({{3, std::nullopt}});
     EXPECT_NE(Index().find(">" + c.text + "</a></li>"), std::string::npos) << Index();
   }
@@ -161,7 +161,7 @@ TEST_F(IndexPageTest, HeadTakesTheViewportAndTheStyleSheetButNeverTheReportsChar
   state.settings.Output.Viewport = true;
   state.settings.Output.StyleSheet = "/stats/style.css?a=1&b=2";
   state.settings.Output.Charset = "windows-1252";
-  state.WrittenReports = {{std::nullopt, Out("Usage.html")}};
+  state.written_reports = {{std::nullopt, Out("Usage.html")}};
   Write({});
   EXPECT_TRUE(Index().starts_with(WithCrLf(
       "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
@@ -178,7 +178,7 @@ TEST_F(IndexPageTest, HostileZoneNamesStayTextAndLinksNameTheirBytes) {
     if (b != '/' && b != kPathSeparator) every_byte += static_cast<char>(b);
   }
   const std::string markup = "\"><script>alert(1)</script>";
-  state.WrittenReports = {{3, Out(every_byte + kSep + "Wins.html")},
+  state.written_reports = {{3, Out(every_byte + kSep + "Wins.html")},
                           {4, Out(markup + kSep + "Wins.html")}};
   Write({{3, every_byte}, {4, markup}});
   const std::string page = Index();
@@ -216,7 +216,7 @@ TEST_F(IndexPageTest, WhatCannotBeLinkedOrTitledIsNoted) {
   state.settings.Output.Title = "T";
   testing::ScopedCurrentDirectory current{dir.path()};
   state.settings.Output.Directory = "";
-  state.WrittenReports = {{3, kSep + "srv" + kSep + "Wins.html"}, {3, "Zone" + kSep + "Wins.txt"}};
+  state.written_reports = {{3, kSep + "srv" + kSep + "Wins.html"}, {3, "Zone" + kSep + "Wins.txt"}};
   Write({{3, std::nullopt}});
   EXPECT_EQ(reporter.notes, (std::vector<std::string>{"index.html: " + kSep + "srv" + kSep +
                                                       "Wins.html lies outside the index's "
@@ -226,7 +226,7 @@ TEST_F(IndexPageTest, WhatCannotBeLinkedOrTitledIsNoted) {
 
   reporter.notes.clear();
   state.settings.Output.Directory = "out" + kSep;
-  state.WrittenReports = {{3, "out" + kSep + kSep + "srv" + kSep + "Wins.html"}};
+  state.written_reports = {{3, "out" + kSep + kSep + "srv" + kSep + "Wins.html"}};
   testing::MakeFolder(dir.path() + kSep + "out");
   Write({{3, std::nullopt}});
   EXPECT_TRUE(reporter.notes.empty());
@@ -250,7 +250,7 @@ TEST_F(IndexPageTest, WritersRecordTheFilesTheyComplete) {
   state.settings.Output.UseSubDir = true;
   state.settings.Output.Text = true;
   testing::MakeFolder(Out("Arena"));
-  state.SubdirectoryPath = Out("Arena") + kSep;
+  state.subdirectory_path = Out("Arena") + kSep;
   state.settings.User = ExtractSettings::UserSection{false, false, false, false,
                                                      false, false, false, false};
   state.settings.User.DoWins = true;
@@ -268,7 +268,7 @@ TEST_F(IndexPageTest, WritersRecordTheFilesTheyComplete) {
       {std::nullopt, Out("Usage.html")},
   };
   std::vector<std::pair<std::optional<uint32_t>, std::string>> recorded;
-  for (const console::WrittenReport& report : state.WrittenReports)
+  for (const console::WrittenReport& report : state.written_reports)
     recorded.emplace_back(report.score_id, report.path);
   EXPECT_EQ(recorded, expected);
   for (const auto& [score_id, path] : recorded) EXPECT_TRUE(testing::FileExists(path)) << path;

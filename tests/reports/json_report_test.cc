@@ -98,7 +98,7 @@ class JsonReportTest : public ::testing::Test {
   JsonReportTest() {
     state.settings.Output.Directory = dir.path() + "/";
     state.settings.General.TopX = 10;
-    state.CurrentScoreID = 7;
+    state.current_score_id = 7;
   }
 
   void Add(const std::string& name, const std::string& squad, const std::string& text,
@@ -193,7 +193,7 @@ TEST_F(JsonReportTest, WithoutListsOrUsageBothArraysAreEmptyAndUsageNull) {
     state.settings.Output.UseSubDir = c.use_subdir;
     const std::string subdirectory = dir.path() + "/Arena/";
     std::filesystem::create_directories(subdirectory);
-    state.SubdirectoryPath = subdirectory;
+    state.subdirectory_path = subdirectory;
     console::JsonRun run;
     run.version = "0.2";
     console::JsonReport json;

@@ -54,7 +54,7 @@ class ListWritersTest : public ::testing::Test {
   ListWritersTest() {
     state.settings.Output.Directory = dir.path() + "/";
     state.settings.General.TopX = 10;
-    state.CurrentScoreID = 7;
+    state.current_score_id = 7;
   }
 
   std::string Path(const std::string& name) const { return dir.path() + "/" + name; }
@@ -128,8 +128,8 @@ TEST_F(ListWritersTest, ConsoleEmptyListAndReportsInTheScoreIdsSubdirectory) {
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 
   state.settings.Output.UseSubDir = true;
-  state.SubdirectoryPath = Path("Zone/");
-  std::filesystem::create_directory(state.SubdirectoryPath);
+  state.subdirectory_path = Path("Zone/");
+  std::filesystem::create_directory(state.subdirectory_path);
   console::WriteTextList(state.Report(), state.top_list, K::PilotWins);
   EXPECT_NE(ReadFile(Path("Zone/Wins.txt")).find("OutFile:\t" + Path("Zone/Wins.txt") + "\r\n"),
             std::string::npos);
@@ -249,8 +249,8 @@ TEST_F(ListWritersTest, ConsoleTableCellsOfEveryLengthWithLineEndsAndMarkup) {
 
 TEST_F(ListWritersTest, ConsoleGroupPageInTheSubdirectory) {
   state.settings.Output.UseSubDir = true;
-  state.SubdirectoryPath = Path("Zone/");
-  std::filesystem::create_directory(state.SubdirectoryPath);
+  state.subdirectory_path = Path("Zone/");
+  std::filesystem::create_directory(state.subdirectory_path);
   OnlyPilotLists({K::PilotWins, K::PilotRatio});
 
   console::GroupPage page;

@@ -21,7 +21,7 @@ void TallyScores(ConsoleState& state, std::span<const ScoreRecord> records) {
 }
 
 console::ScoreIdLists GatherLists(ConsoleState& state) {
-  console::ListGatherer gatherer(state, {state.CurrentScoreID}, false);
+  console::ListGatherer gatherer(state, {state.current_score_id}, false);
   return gatherer.Take();
 }
 

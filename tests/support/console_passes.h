@@ -21,7 +21,7 @@ void TallyHeld(ConsoleState& state);
 // The same for `records`, in the order read.
 void TallyScores(ConsoleState& state, std::span<const ScoreRecord> records);
 
-// The lists of state.CurrentScoreID, gathered from the tally in state.scores, which it takes.
+// The lists of state.current_score_id, gathered from the tally in state.scores, which it takes.
 console::ScoreIdLists GatherLists(ConsoleState& state);
 
 // The rows of the gathered list of `kind`, made ahead as the gathering thread makes them; a
@@ -29,7 +29,7 @@ console::ScoreIdLists GatherLists(ConsoleState& state);
 std::vector<RankedEntry> RowsOf(const ConsoleState& state, console::ScoreIdLists& lists,
                                 StatKind kind);
 
-// Tallies `records`, gathers the lists of state.CurrentScoreID and writes them as a run does,
+// Tallies `records`, gathers the lists of state.current_score_id and writes them as a run does,
 // its pilot lists or its squad lists; nothing when that pass does not run.
 void RunPilotPass(ConsoleState& state, std::span<const ScoreRecord> records);
 void RunSquadPass(ConsoleState& state, std::span<const ScoreRecord> records);

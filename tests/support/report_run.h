@@ -22,8 +22,8 @@ struct ReportRun {
 
   // What the reports of the current score ID are given.
   console::ReportContext Report() {
-    return console::ReportContext{reporter, clock, settings, CurrentScoreID, SubdirectoryPath,
-                                  &WrittenReports};
+    return console::ReportContext{reporter, clock, settings, current_score_id, subdirectory_path,
+                                  &written_reports};
   }
   // The same for the reports of the whole run.
   console::ReportContext RunReport() {
@@ -36,9 +36,9 @@ struct ReportRun {
   const Clock& clock;
   ExtractSettings settings;
   TopList top_list;
-  uint32_t CurrentScoreID = 0;
-  std::string SubdirectoryPath;  // ends in the path separator
-  std::vector<console::WrittenReport> WrittenReports;
+  uint32_t current_score_id = 0;
+  std::string subdirectory_path;  // ends in the path separator
+  std::vector<console::WrittenReport> written_reports;
 };
 
 }  // namespace zs::testing
