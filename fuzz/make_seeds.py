@@ -3,41 +3,21 @@
 settings and maps in the layout each target reads its input in)."""
 
 import struct
+import sys
 from pathlib import Path
 
 CORPUS = Path(__file__).resolve().parent / "corpus"
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "support"))
+from zone_records import score, squad  # noqa: E402
+import zone_records  # noqa: E402
 
 
 def piece(data: bytes) -> bytes:
     return struct.pack(">H", len(data)) + data
 
 
-def name(text: bytes) -> bytes:
-    return text[:32].ljust(32, b"\0")
-
-
-def pilot(user_id, squad_id, text, created=994000000, seen=994400000):
-    record = bytearray(196)
-    struct.pack_into("<I", record, 0, user_id)
-    record[4:36] = name(text)
-    struct.pack_into("<I", record, 164, squad_id)
-    struct.pack_into("<II", record, 184, seen, created)
-    return bytes(record)
-
-
-def squad(squad_id, text):
-    record = bytearray(72)
-    struct.pack_into("<I", record, 0, squad_id)
-    record[4:36] = name(text)
-    return bytes(record)
-
-
-def score(number, score_id, user_id, kills, deaths, kill_points, flag_points):
-    record = bytearray(28)
-    struct.pack_into("<III", record, 0, number, score_id, user_id)
-    struct.pack_into("<HH", record, 14, kills, deaths)
-    struct.pack_into("<II", record, 20, kill_points, flag_points)
-    return bytes(record)
+def pilot(user_id, squad_id, name):
+    return zone_records.pilot(user_id, squad_id, name, created=994000000, seen=994400000)
 
 
 USERS = pilot(1, 1, b"Ann") + pilot(2, 0, b"<b>Bob</b>") + pilot(4294967295, 7, b"x" * 32)

@@ -4,11 +4,12 @@ programs from Python: little-endian fields at their offsets, the rest zero."""
 import struct
 
 
-def pilot(user_id, squad_id, name):
+def pilot(user_id, squad_id, name, created=0, seen=0):
     record = bytearray(196)
     struct.pack_into("<I", record, 0, user_id)
     record[4:4 + len(name)] = name
     struct.pack_into("<I", record, 164, squad_id)
+    struct.pack_into("<II", record, 184, seen, created)
     return bytes(record)
 
 
