@@ -18,9 +18,10 @@
 
 namespace zs {
 
-struct ConsoleState {
+// The run's reporter, clock, settings and report targets are its console::ReportRun part.
+struct ConsoleState : console::ReportRun {
   ConsoleState(RunReporter& run_reporter, const Clock& run_clock)
-      : reporter(run_reporter), clock(run_clock) {}
+      : console::ReportRun(run_reporter, run_clock) {}
 
   // Settles the loaded tables and works out what every pass looks up in them: the pilots'
   // places and, when `with_members`, who belongs to which squad. Called once the users and
@@ -41,21 +42,6 @@ struct ConsoleState {
   };
   const SquadMembers& Members() const { return members_; }
 
-  // What the reports of the current score ID need of the run.
-  console::ReportContext Report() {
-    return console::ReportContext{reporter, clock, settings, current_score_id, subdirectory_path,
-                                  &written_reports};
-  }
-  // The same for the reports of the whole run, which belong to no score ID.
-  console::ReportContext RunReport() {
-    console::ReportContext report = Report();
-    report.whole_run = true;
-    return report;
-  }
-
-  RunReporter& reporter;
-  const Clock& clock;
-  ExtractSettings settings;
   ScoreTables tables;
   // What the score records came to (see score_tally.h).
   ZoneScores scores;
@@ -64,10 +50,6 @@ struct ConsoleState {
   // none is.
   std::vector<unsigned char> excluded_pilots;
   std::vector<uint32_t> score_ids;  // ascending
-  uint32_t current_score_id = 0;
-  std::string subdirectory_path;  // ends in the path separator
-  // Every report written so far, in the order they were completed.
-  std::vector<console::WrittenReport> written_reports;
 
  private:
   void CountMembers();

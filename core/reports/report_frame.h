@@ -45,6 +45,34 @@ struct ReportContext {
   bool whole_run = false;  // the report is of the run, not of score_id
 };
 
+// What a console run keeps for its reports: reporter, clock and settings, the score ID being
+// processed with its subdirectory, and the reports written so far. The run's state is one, with
+// the tables and lists besides.
+struct ReportRun {
+  ReportRun(RunReporter& run_reporter, const Clock& run_clock)
+      : reporter(run_reporter), clock(run_clock) {}
+
+  // What the reports of the current score ID need of the run.
+  ReportContext Report() {
+    return ReportContext{reporter, clock, settings, current_score_id, subdirectory_path,
+                         &written_reports};
+  }
+  // The same for the reports of the whole run, which belong to no score ID.
+  ReportContext RunReport() {
+    ReportContext report = Report();
+    report.whole_run = true;
+    return report;
+  }
+
+  RunReporter& reporter;
+  const Clock& clock;
+  ExtractSettings settings;
+  uint32_t current_score_id = 0;
+  std::string subdirectory_path;  // ends in the path separator
+  // Every report written so far, in the order they were completed.
+  std::vector<WrittenReport> written_reports;
+};
+
 // Records the report at `path` as written, for the score ID or the whole run. CloseReportFile
 // calls it; a writer that closes its file otherwise calls it once the file is complete.
 void RecordWrittenReport(const ReportContext& report, const std::string& path);
