@@ -155,12 +155,6 @@ struct SettingField {
   const T& (*read)(const ExtractSettings&);
 };
 
-// `access` is a lambda taking `auto&`; it serves both.
-template <typename T, typename Access>
-constexpr SettingField<T> MakeSettingField(Access access) {
-  return {access, access};
-}
-
 struct SettingInfo {
   std::string_view section;  // "User"
   std::string_view key;      // "DoWins"
@@ -179,7 +173,9 @@ struct SettingInfo {
   SettingInfo{#section,                                                                    \
               #key,                                                                        \
               #section "." #key,                                                           \
-              MakeSettingField<type>([](auto& s) -> auto& { return s.section.key; }),      \
+              SettingField<type>{                                                          \
+                  [](ExtractSettings& s) -> type& { return s.section.key; },               \
+                  [](const ExtractSettings& s) -> const type& { return s.section.key; }},  \
               TemplateLine::line == TemplateLine::kInTemplate,                             \
               SettingGroup::group,                                                         \
               TextCheck::check,                                                            \

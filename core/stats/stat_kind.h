@@ -79,7 +79,7 @@ constexpr size_t PlaceOf(StatKind kind) {
 template <StatSubject kSubject, typename F>
 void WithPlaceOf(StatKind kind, F&& f) {
   [&]<size_t... I>(std::index_sequence<I...>) {
-    ((PlaceOf(kind) == I && (f(std::integral_constant<size_t, I>()), true)) || ...);
+    (void)((PlaceOf(kind) == I && (f(std::integral_constant<size_t, I>()), true)) || ...);
   }(std::make_index_sequence<StatCount(kSubject)>());
 }
 
