@@ -174,12 +174,16 @@ constexpr std::array kControls = {
     Button(kDone, "Done", {157, 306, 50, 14}),
 };
 
-// Every setting with a place in the exchange has one control.
+// Every setting with a place in the exchange has one control. (Told by its driver name and
+// place, not by the setting's address: GCC's null-pointer sanitizer makes a comparison of
+// addresses no constant.)
 static_assert([] {
   for (const SettingInfo& setting : kSettings) {
+    if (setting.exchange == 0) continue;
     int controls = 0;
-    for (const Control& c : kControls) controls += c.setting == &setting ? 1 : 0;
-    if (controls != (setting.exchange > 0 ? 1 : 0)) return false;
+    for (const Control& c : kControls)
+      controls += c.exchange == setting.exchange && c.driver_name == DriverName(setting) ? 1 : 0;
+    if (controls != 1) return false;
   }
   return true;
 }());

@@ -194,11 +194,11 @@ inline constexpr SettingInfo kSettings[] = {ZS_EXTRACT_SETTINGS(ZS_SETTING_INFO)
 
 constexpr const SettingInfo& SettingOf(SettingId id) { return kSettings[static_cast<int>(id)]; }
 
-// The field of an on/off setting; anything else does not compile where it is constant.
+// The field of an on/off setting; anything else does not compile where it is constant. (Not
+// std::get_if: GCC's null-pointer sanitizer makes its test of the address no constant.)
 constexpr const SettingField<bool>& SwitchField(const SettingInfo& setting) {
-  const SettingField<bool>* field = std::get_if<SettingField<bool>>(&setting.field);
-  if (field == nullptr) throw "not an on/off setting";
-  return *field;
+  if (!std::holds_alternative<SettingField<bool>>(setting.field)) throw "not an on/off setting";
+  return std::get<SettingField<bool>>(setting.field);
 }
 
 // An on/off setting named at compile time, by which a row of another table (a statistic, a usage
