@@ -273,6 +273,51 @@ SplitRead ReadIntoSinks(RecordStream& in, const std::string& path, uint64_t expe
   return read;
 }
 
+// The record numbers of a run of score records, sorted, or none when they found no room.
+struct NumbersRead {
+  uint64_t count = 0;
+  uint32_t largest = 0;
+  bool kept = true;
+  LargeVector<uint32_t> numbers;
+};
+
+// Reads the numbers of up to `most` score records from `in`, about `expected` of them;
+// `progress` is told the count as it grows, a dot's worth at a time.
+template <typename Progress>
+NumbersRead ReadNumbers(RecordStream& in, uint64_t most, uint64_t expected, Progress progress) {
+  NumbersRead read;
+  auto drop_numbers = [&] {
+    LargeVector<uint32_t>().swap(read.numbers);
+    read.kept = false;
+  };
+  try {
+    read.numbers.reserve(static_cast<size_t>(std::min(most, expected)));
+  } catch (const std::bad_alloc&) {
+    drop_numbers();
+  }
+  while (read.count < most) {
+    const uint8_t* record = in.Next(kScoreRecordSize);
+    if (record == nullptr) break;
+    const uint32_t number = DecodeFixed32(record + score_layout::kRecordNumber);
+    if (read.kept) {
+      try {
+        read.numbers.push_back(number);
+      } catch (const std::bad_alloc&) {
+        drop_numbers();
+      }
+    }
+    read.largest = std::max(read.largest, number);
+    ++read.count;
+    if (read.count % kScoreFile.dot_interval == 0) progress(read.count);
+  }
+  try {
+    if (read.kept) SortNumbers(read.numbers);
+  } catch (const std::bad_alloc&) {
+    drop_numbers();
+  }
+  return read;
+}
+
 }  // namespace
 
 ScoresRead ReadScores(const std::string& path, ScoreSink& first, ScoreSink& second,
@@ -315,40 +360,41 @@ ScoresRead ReadScores(const std::string& path, ScoreSink& first, ScoreSink& seco
     }
   }
   // Another order: the records are read for their numbers alone, and then into the sinks once
-  // each number is known to be held once. Numbers that find no room are dropped, and the
-  // records grouped, where a lack of memory ends the run once they are counted.
-  uint64_t count = 0;
+  // each number is known to be held once; the halves are read and sorted on two threads as for
+  // the sinks. Numbers that find no room are dropped, and the records grouped, where a lack of
+  // memory ends the run once they are counted.
   bool each_once = false;
+  uint64_t count = 0;
   uint32_t largest = 0;
   {
     if (!in.Rewind()) reporter.FatalError(file.read_failure);
-    LargeVector<uint32_t> numbers;
-    bool numbers_kept = true;
-    auto drop_numbers = [&] {
-      LargeVector<uint32_t>().swap(numbers);
-      numbers_kept = false;
-    };
-    try {
-      numbers.reserve(static_cast<size_t>(expected));
-    } catch (const std::bad_alloc&) {
-      drop_numbers();
-    }
-    while (const uint8_t* record = in.Next(kScoreRecordSize)) {
-      const uint32_t number = DecodeFixed32(record + score_layout::kRecordNumber);
-      if (numbers_kept) {
-        try {
-          numbers.push_back(number);
-        } catch (const std::bad_alloc&) {
-          drop_numbers();
-        }
+    RecordStream tail;
+    const uint64_t first_count = expected / 2;
+    const bool split = two_threads && expected >= kLeastSplit && tail.Open(path) &&
+                       tail.Seek(first_count * kScoreRecordSize);
+    NumbersRead read;
+    NumbersRead later;
+    if (split) {
+      ReadBeside(
+          [&] { later = ReadNumbers(tail, UINT64_MAX, expected - first_count, [](uint64_t) {}); },
+          [&] { read = ReadNumbers(in, first_count, expected, progress); });
+      EndRunOnReadError(in, path, file, reporter);
+      EndRunOnReadError(tail, path, file, reporter);
+      // The first half ends where the second starts: a file that shrank meanwhile is read
+      // again as it is now.
+      if (read.count != first_count) {
+        later = NumbersRead();
+        if (!in.Rewind()) reporter.FatalError(file.read_failure);
+        read = ReadNumbers(in, UINT64_MAX, expected, progress);
       }
-      largest = std::max(largest, number);
-      ++count;
-      if (count % file.dot_interval == 0) progress(count);
+    } else {
+      read = ReadNumbers(in, UINT64_MAX, expected, progress);
     }
     EndRunOnReadError(in, path, file, reporter);
+    count = read.count + later.count;
+    largest = std::max(read.largest, later.largest);
     finish(count);
-    each_once = numbers_kept && !AnyNumberTwice(numbers);
+    each_once = read.kept && later.kept && !AnyNumberTwice(read.numbers, later.numbers);
   }
   if (each_once) {
     const std::function<void(uint64_t)> counted = [](uint64_t) {};

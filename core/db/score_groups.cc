@@ -179,7 +179,7 @@ void ScoreGroups::Clear() {
   largest_number_ = 0;
 }
 
-bool AnyNumberTwice(std::span<uint32_t> numbers) {
+void SortNumbers(std::span<uint32_t> numbers) {
   // A radix sort, a byte a round: much quicker than comparisons on millions of numbers.
   LargeVector<uint32_t> other(numbers.size());
   std::span<uint32_t> from = numbers;
@@ -192,7 +192,29 @@ bool AnyNumberTwice(std::span<uint32_t> numbers) {
     std::swap(from, to);
   }
   // Four rounds leave the sorted numbers where they started.
-  return std::adjacent_find(numbers.begin(), numbers.end()) != numbers.end();
+}
+
+bool AnyNumberTwice(std::span<const uint32_t> first, std::span<const uint32_t> second) {
+  if (std::adjacent_find(first.begin(), first.end()) != first.end() ||
+      std::adjacent_find(second.begin(), second.end()) != second.end())
+    return true;
+  auto a = first.begin();
+  auto b = second.begin();
+  while (a != first.end() && b != second.end()) {
+    if (*a < *b) {
+      ++a;
+    } else if (*b < *a) {
+      ++b;
+    } else {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool AnyNumberTwice(std::span<uint32_t> numbers) {
+  SortNumbers(numbers);
+  return AnyNumberTwice(std::span<const uint32_t>(numbers), {});
 }
 
 }  // namespace zs

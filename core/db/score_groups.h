@@ -63,6 +63,10 @@ class ScoreGroups {
   uint32_t largest_number_ = 0;
 };
 
+// Sorts `numbers` ascending.
+void SortNumbers(std::span<uint32_t> numbers);
+// Whether a number occurs twice among two ascending runs, within either or in both.
+bool AnyNumberTwice(std::span<const uint32_t> first, std::span<const uint32_t> second);
 // Whether a number occurs twice among `numbers`, which it sorts.
 bool AnyNumberTwice(std::span<uint32_t> numbers);
 

@@ -218,6 +218,17 @@ void ScoreTally::TakeBatch(std::span<const ScoreRecord> records) {
 
 uint64_t ScoreTally::NoteWithPilot(const ScoreRecord& score, ScoreIdTally& tally) {
   tally.with_pilot = true;
+  if (tally.pilot_tenths_complete) return 0;
+  // Asked now and then only: in record number order the tenths complete near the end, out of
+  // it within a few records, and the share is quick to work out in order.
+  if (--until_tenths_check_ == 0) {
+    until_tenths_check_ = 256;
+    tally.pilot_tenths_complete =
+        scan_tenths_.Complete(100) &&
+        std::all_of(tally.pilot_lists.begin(), tally.pilot_lists.end(),
+                    [](const GatheredList& list) { return list.tenths.Complete(100); });
+    if (tally.pilot_tenths_complete) return 0;
+  }
   // The slot of a score record is its record number.
   const uint64_t percent = scan_tenths_.Complete(100) && tally.pilot_lists.empty()
                                ? 0

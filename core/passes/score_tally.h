@@ -94,6 +94,8 @@ class ScoreTally final : public ScoreSink {
   std::vector<ScoreIdTally> tallies_;    // by ScoreIdNumbers number
   uint32_t last_id_ = 0;
   uint32_t last_number_ = kNoNumber;
+  // Records until a tally is asked again whether its tenths are complete.
+  uint32_t until_tenths_check_ = 1;
   // By a record's place in the batch being taken.
   uint32_t number_of_[kBatch];
   size_t pilot_of_[kBatch];

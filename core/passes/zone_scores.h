@@ -27,6 +27,9 @@ struct ScoreIdTally {
   std::vector<ScoreRecord> kept;
   // The enabled pilot lists, in build order, with the tenths their own walk would reach.
   std::vector<GatheredList> pilot_lists;
+  // Set once the walk and every pilot list have reached all their tenths: a record's share then
+  // adds nothing, and need not be worked out.
+  bool pilot_tenths_complete = false;
   // The sums of the squads its records count for, in the order the squads were first met:
   // squad_sums[i] is the squad at place squad_places[i] of the squad table, and by place
   // squad_index tells i, or kNoSums. Empty when no squad list is built.

@@ -149,5 +149,26 @@ TEST(AnyNumberTwiceTest, FindsARepeatInAnyByteAndLeavesTheNumbersSorted) {
   }
 }
 
+// Two halves of a file, each sorted apart: a number may repeat within either or across them.
+TEST(AnyNumberTwiceTest, FindsARepeatWithinOrAcrossTwoSortedRuns) {
+  struct Case {
+    std::vector<uint32_t> first, second;
+    bool twice;
+  };
+  const Case cases[] = {
+      {{}, {}, false},
+      {{1, 5, 9}, {}, false},
+      {{}, {2, 2}, true},
+      {{1, 5, 9}, {2, 6, 10}, false},
+      {{1, 5, 9}, {0, 9}, true},
+      {{0, 4, 4}, {7}, true},
+      {{4000000000u}, {1, 4000000000u}, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AnyNumberTwice(c.first, c.second), c.twice);
+    EXPECT_EQ(AnyNumberTwice(c.second, c.first), c.twice);
+  }
+}
+
 }  // namespace
 }  // namespace zs
