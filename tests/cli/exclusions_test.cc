@@ -64,18 +64,20 @@ void WriteZone(const TempDir& dir, const std::string& settings) {
                                    EncodeScoreRecord(ScoreRecord{1, 3, 2, 90, 30, 900, 80}) +
                                    EncodeScoreRecord(ScoreRecord{2, 3, 3, 70, 10, 700, 60}));
   WriteFile(dir / "tallyhawk.ini",
-            "[General]\nMinKills=1\n[Squad]\nMinMembers=0\n[Output]\nText=1\nHTMLGroup=0\n" +
+            "[General]\nMinKills=1\n[Squad]\nMinMembers=0\n[Output]\nText=1\nJSON=1\n" +
                 settings);
 }
 
-// The trail with the dots of each "Writing '...' ... Done" line taken out.
-std::string WithoutWritingDots(const std::string& trail) {
+// The trail with the progress dots before each " Done" taken out: writing fewer rows gives
+// fewer of them.
+std::string WithoutProgressDots(const std::string& trail) {
   std::string out;
   size_t at = 0;
-  for (size_t dots; (dots = trail.find("' .", at)) != std::string::npos;) {
-    out.append(trail, at, dots + 1 - at);
-    at = trail.find_first_not_of('.', dots + 2);
-    if (at == std::string::npos) return out;
+  for (size_t done; (done = trail.find(" Done", at)) != std::string::npos; at = done + 1) {
+    size_t dots = done;
+    while (dots > at && trail[dots - 1] == '.') --dots;
+    out.append(trail, at, dots - at);
+    out += ' ';
   }
   return out + trail.substr(at);
 }
@@ -117,7 +119,7 @@ TEST(ExclusionListTest, LeavesThePilotsOutOfPilotListsOnly) {
     ASSERT_EQ(with_some.status, 0) << with_some.errors;
     // The trail is the same but for the dots of writing fewer rows; the one name nobody holds
     // is named.
-    EXPECT_EQ(WithoutWritingDots(with_some.output), WithoutWritingDots(with_all.output));
+    EXPECT_EQ(WithoutProgressDots(with_some.output), WithoutProgressDots(with_all.output));
     EXPECT_EQ(with_some.errors, "tallyhawk: staff.txt:3: no pilot is named 'Ghost'; the name "
                                 "leaves nobody out\n");
     for (const char* stem : {"TotPts", "Wins", "Losses", "Ratio", "Rating"}) {
@@ -129,11 +131,27 @@ TEST(ExclusionListTest, LeavesThePilotsOutOfPilotListsOnly) {
       EXPECT_NE(left_out.find("Ann"), std::string::npos) << name;
       EXPECT_NE(left_out.find("Cid"), std::string::npos) << name;
     }
-    // Squads keep their members' totals.
-    for (const char* stem : {"SqTotPts", "SqWins", "SqMembers", "SqRating"}) {
-      const std::string name = c.reports + stem + c.suffix;
+    // The grouped page and the JSON file leave them out as well.
+    const std::string id = c.suffix.substr(0, c.suffix.size() - 4);
+    const std::string page = c.reports + "PilotStats" + id + ".html";
+    const std::string json = c.reports + (id.empty() ? "stats" : "Stats" + id) + ".json";
+    for (const std::string& name : {page, json}) {
+      EXPECT_NE(ReadFile(all / name).find("Bot"), std::string::npos) << name;
+      EXPECT_EQ(ReadFile(some / name).find("Bot"), std::string::npos) << name;
+    }
+    // Squads keep their members' totals, and the zone's usage figures count every pilot.
+    std::vector<std::string> same = {c.reports + "SquadStats" + id + ".html",
+                                     (c.reports.empty() ? "" : "out" + sep) + "Usage.txt"};
+    for (const char* stem : {"SqTotPts", "SqWins", "SqMembers", "SqRating"})
+      same.push_back(c.reports + stem + c.suffix);
+    for (const std::string& name : same) {
       EXPECT_EQ(ReadFile(some / name), ReadFile(all / name)) << name;
     }
+    const std::string all_json = ReadFile(all / json);
+    const std::string some_json = ReadFile(some / json);
+    const size_t squads = all_json.find("\"squad_lists\"");
+    ASSERT_NE(squads, std::string::npos);
+    EXPECT_EQ(some_json.substr(some_json.find("\"squad_lists\"")), all_json.substr(squads));
   }
 }
 

@@ -360,6 +360,7 @@ TEST(OperatorNotesTest, CharsetAndViewportLinesOpenEveryPageHeadOnlyWhenSet) {
   struct Case {
     std::string keys;
     std::string inserted;  // right after <HEAD>
+    std::string note = "";  // on standard error, after "tallyhawk.ini:LINE: "; empty for none
   };
   const Case cases[] = {
       {"Charset=\n", ""},
@@ -367,6 +368,9 @@ TEST(OperatorNotesTest, CharsetAndViewportLinesOpenEveryPageHeadOnlyWhenSet) {
       {"Charset=windows-1252\n", charset_line},
       {"Viewport=1\n", viewport_line},
       {"Viewport=1\nCharset=windows-1252\n", charset_line + viewport_line},
+      // A switch is on unless its value starts with 0; a value other than 0 or 1 is named.
+      {"Viewport=yes\n", viewport_line, "Viewport=yes is not 0 or 1; read as on"},
+      {"Viewport=0ff\n", "", "Viewport=0ff is not 0 or 1; read as off"},
   };
   // Pages in the output folder and in subfolders alike.
   for (const std::string layout : {"", "Directory=out\nUseSubDir=1\n"}) {
@@ -381,7 +385,15 @@ TEST(OperatorNotesTest, CharsetAndViewportLinesOpenEveryPageHeadOnlyWhenSet) {
     for (const Case& c : cases) {
       TempDir dir;
       write_zone(dir, c.keys);
-      ASSERT_EQ(Tallyhawk(dir, {}).status, 0) << c.keys;
+      const testing::ProgramResult run = Tallyhawk(dir, {});
+      ASSERT_EQ(run.status, 0) << c.keys;
+      const std::string ini = ReadFile(dir / "tallyhawk.ini");
+      const size_t key_line = std::count(ini.begin(), ini.end(), '\n') -
+                              std::count(c.keys.begin(), c.keys.end(), '\n') + 1;
+      EXPECT_EQ(run.errors, c.note.empty() ? ""
+                                           : "tallyhawk: tallyhawk.ini:" +
+                                                 std::to_string(key_line) + ": " + c.note + "\n")
+          << c.keys;
       size_t pages = 0;
       for (const auto& entry : std::filesystem::recursive_directory_iterator(plain.path())) {
         const std::string name =
