@@ -163,57 +163,67 @@ void ScoreTally::Take(std::span<const ScoreRecord> records) {
 // the record's pilot place, that pilot's squad, that squad's entry in the score ID's tally, and
 // finally its lists and sums. A step over a group asks for many lines of memory at once, each
 // waited for only by the next step; looked up one record at a time, each would wait in turn.
-void ScoreTally::TakeBatch(std::span<const ScoreRecord> records) {
+template <typename TallyOf>
+void ScoreTally::AddBatch(std::span<const ScoreRecord> records, TallyOf tally_of,
+                          Lookups& lookups) {
   const size_t n = records.size();
   const IdPlaces<PilotRecord>& pilots = *plan_.pilots;
   const uint32_t* const squad_of_pilot = plan_.squad_of_pilot;
+  size_t* const pilot_of = lookups.pilot;
+  uint32_t* const squad_of = lookups.squad;
   constexpr uint32_t kNoSquad = TallyPlan::kNoSquad;
   constexpr size_t kNotFound = IdTable<PilotRecord>::kNotFound;
   constexpr size_t kGroup = 64;
-  for (size_t i = 0; i < n; ++i) {
-    usage_.Add(records[i]);
-    number_of_[i] = NumberOf(records[i].ScoreID);
-  }
-  count_ += n;
   for (size_t i = 0; i < std::min(kGroup, n); ++i) pilots.Prefetch(records[i].UserID);
   for (size_t first = 0; first < n; first += kGroup) {
     const size_t end = std::min(first + kGroup, n);
     for (size_t i = end; i < std::min(end + kGroup, n); ++i) pilots.Prefetch(records[i].UserID);
     for (size_t i = first; i < end; ++i) {
       const size_t pilot = pilots.Find(records[i].UserID);
-      pilot_of_[i] = pilot;
+      pilot_of[i] = pilot;
       if (pilot != kNotFound && squad_of_pilot != nullptr)
         __builtin_prefetch(&squad_of_pilot[pilot]);
     }
     if (squad_of_pilot != nullptr) {
       for (size_t i = first; i < end; ++i) {
         uint32_t squad = kNoSquad;
-        if (pilot_of_[i] != kNotFound) squad = squad_of_pilot[pilot_of_[i]];
-        squad_of_[i] = squad;
-        const ScoreIdTally& tally = tallies_[number_of_[i]];
+        if (pilot_of[i] != kNotFound) squad = squad_of_pilot[pilot_of[i]];
+        squad_of[i] = squad;
+        const ScoreIdTally& tally = tally_of(i);
         if (squad != kNoSquad && !tally.squad_index.empty())
           __builtin_prefetch(&tally.squad_index[squad]);
       }
       for (size_t i = first; i < end; ++i) {
-        const ScoreIdTally& tally = tallies_[number_of_[i]];
-        if (squad_of_[i] != kNoSquad && !tally.squad_index.empty()) {
-          const uint32_t index = tally.squad_index[squad_of_[i]];
+        const ScoreIdTally& tally = tally_of(i);
+        if (squad_of[i] != kNoSquad && !tally.squad_index.empty()) {
+          const uint32_t index = tally.squad_index[squad_of[i]];
           if (index != ScoreIdTally::kNoSums) __builtin_prefetch(&tally.squad_sums[index]);
         }
       }
     } else {
-      std::fill(squad_of_ + first, squad_of_ + end, kNoSquad);
+      std::fill(squad_of + first, squad_of + end, kNoSquad);
     }
     for (size_t i = first; i < end; ++i) {
-      if (pilot_of_[i] == kNotFound) continue;
-      ScoreIdTally& tally = tallies_[number_of_[i]];
+      if (pilot_of[i] == kNotFound) continue;
+      ScoreIdTally& tally = tally_of(i);
       if (tally.tallied) {
-        Add(records[i], pilot_of_[i], squad_of_[i], tally);
+        Add(records[i], pilot_of[i], squad_of[i], tally);
       } else {
         Keep(records[i], tally);
       }
     }
   }
+}
+
+void ScoreTally::TakeBatch(std::span<const ScoreRecord> records) {
+  const size_t n = records.size();
+  for (size_t i = 0; i < n; ++i) {
+    usage_.Add(records[i]);
+    number_of_[i] = NumberOf(records[i].ScoreID);
+  }
+  count_ += n;
+  AddBatch(records, [this](size_t i) -> ScoreIdTally& { return tallies_[number_of_[i]]; },
+           lookups_);
 }
 
 uint64_t ScoreTally::NoteWithPilot(const ScoreRecord& score, ScoreIdTally& tally) {
@@ -250,11 +260,12 @@ void ScoreTally::TallyKept(ScoreIdTally& tally) {
   ScoreIdTally fresh = NewScoreIdTally(plan_, tally.score_id);
   fresh.with_pilot = tally.with_pilot;
   tally = std::move(fresh);
-  for (const ScoreRecord& score : kept) {
-    const size_t pilot = plan_.pilots->Find(score.UserID);
-    const uint32_t squad = plan_.squad_of_pilot != nullptr ? plan_.squad_of_pilot[pilot]
-                                                          : TallyPlan::kNoSquad;
-    Add(score, pilot, squad, tally);
+  // Its own lookups: a batch being taken may be what filled this tally.
+  Lookups lookups;
+  const std::span<const ScoreRecord> records(kept);
+  for (size_t done = 0; done < records.size(); done += kBatch) {
+    AddBatch(records.subspan(done, std::min(kBatch, records.size() - done)),
+             [&tally](size_t) -> ScoreIdTally& { return tally; }, lookups);
   }
 }
 

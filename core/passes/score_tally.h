@@ -70,9 +70,18 @@ class ScoreTally final : public ScoreSink {
   // A score ID is tallied once it has this many records with a loaded pilot.
   static constexpr size_t kMostKept = 4096;
 
+  // Where a batch's records lead, by their place in it.
+  struct Lookups {
+    size_t pilot[kBatch];
+    uint32_t squad[kBatch];
+  };
+
   // The number of `score_id` in tallies_, its tally made when it is new.
   uint32_t NumberOf(uint32_t score_id);
   void TakeBatch(std::span<const ScoreRecord> records);
+  // Adds or keeps up to kBatch records, each in tally_of(its place in `records`).
+  template <typename TallyOf>
+  void AddBatch(std::span<const ScoreRecord> records, TallyOf tally_of, Lookups& lookups);
   // A record whose pilot is loaded (at `pilot`), with the place of its squad or kNoSquad.
   void Add(const ScoreRecord& score, size_t pilot, uint32_t squad, ScoreIdTally& tally);
   // The same for a score ID whose records are kept.
@@ -98,8 +107,7 @@ class ScoreTally final : public ScoreSink {
   uint32_t until_tenths_check_ = 1;
   // By a record's place in the batch being taken.
   uint32_t number_of_[kBatch];
-  size_t pilot_of_[kBatch];
-  uint32_t squad_of_[kBatch];
+  Lookups lookups_;
 };
 
 namespace console {
