@@ -309,16 +309,15 @@ void ScoreTally::Merge(const ScoreTally& other) {
     ScoreIdTally& into = tallies_[NumberOf(from.score_id)];
     if (!from.tallied) {
       into.with_pilot = into.with_pilot || from.with_pilot;
-      for (const ScoreRecord& score : from.kept) {
-        if (into.tallied) {
-          const size_t pilot = plan_.pilots->Find(score.UserID);
-          Add(score, pilot,
-              plan_.squad_of_pilot != nullptr ? plan_.squad_of_pilot[pilot]
-                                              : TallyPlan::kNoSquad,
-              into);
-        } else {
-          Keep(score, into);
-        }
+      // The other tally's walk has noted these records' shares already.
+      if (!into.tallied && into.kept.size() + from.kept.size() < kMostKept) {
+        into.kept.insert(into.kept.end(), from.kept.begin(), from.kept.end());
+        continue;
+      }
+      const std::span<const ScoreRecord> records(from.kept);
+      for (size_t done = 0; done < records.size(); done += kBatch) {
+        AddBatch(records.subspan(done, std::min(kBatch, records.size() - done)),
+                 [&into](size_t) -> ScoreIdTally& { return into; }, lookups_);
       }
       continue;
     }
