@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <iterator>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "core/base/large_allocator.h"
+#include "core/db/radix_sort.h"
 
 namespace zs {
 
@@ -187,13 +189,13 @@ class IdTable {
 
  private:
   // Orders the slots by ID and, among equal IDs, by the order they were stored in: a sort of
-  // 8-byte keys (ID, place) and then one pass that moves every slot along its cycle, in place,
-  // instead of a stable sort that moves whole records again and again.
+  // 8-byte keys (ID, place) by their ID, stable, and then one pass that moves every slot along
+  // its cycle, in place, instead of a stable sort that moves whole records again and again.
   void SortByIdAndPlace() {
     const size_t n = slots_.size();
     LargeVector<uint64_t> keys(n);
     for (size_t i = 0; i < n; ++i) keys[i] = uint64_t{slots_[i].id} << 32 | i;
-    std::sort(keys.begin(), keys.end());
+    RadixSortBy32Bits(std::span<uint64_t>(keys), 32);
     // keys[i]'s low half: the place of the slot that belongs at i; marked done once moved.
     constexpr uint64_t kDone = ~uint64_t{0};
     for (size_t i = 0; i < n; ++i) {

@@ -7,6 +7,8 @@
 #include <tuple>
 #include <utility>
 
+#include "core/db/radix_sort.h"
+
 namespace zs {
 
 uint32_t ScoreIdNumbers::Find(uint32_t id) const {
@@ -179,20 +181,7 @@ void ScoreGroups::Clear() {
   largest_number_ = 0;
 }
 
-void SortNumbers(std::span<uint32_t> numbers) {
-  // A radix sort, a byte a round: much quicker than comparisons on millions of numbers.
-  LargeVector<uint32_t> other(numbers.size());
-  std::span<uint32_t> from = numbers;
-  std::span<uint32_t> to(other.data(), other.size());
-  for (int shift = 0; shift < 32; shift += 8) {
-    size_t starts[257] = {};
-    for (uint32_t n : from) ++starts[((n >> shift) & 0xFF) + 1];
-    for (size_t b = 1; b < 257; ++b) starts[b] += starts[b - 1];
-    for (uint32_t n : from) to[starts[(n >> shift) & 0xFF]++] = n;
-    std::swap(from, to);
-  }
-  // Four rounds leave the sorted numbers where they started.
-}
+void SortNumbers(std::span<uint32_t> numbers) { RadixSortBy32Bits(numbers, 0); }
 
 bool AnyNumberTwice(std::span<const uint32_t> first, std::span<const uint32_t> second) {
   if (std::adjacent_find(first.begin(), first.end()) != first.end() ||
