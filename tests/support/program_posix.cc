@@ -41,7 +41,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
   if (run.stop_after_milliseconds != 0 && !run.frozen_time.empty())
     throw std::invalid_argument("a program that is stopped cannot run under faketime");
   std::vector<std::string> argv;
-  if (!run.frozen_time.empty()) argv = {"faketime", "-f", run.frozen_time};
+  if (!run.frozen_time.empty()) argv = {"sh", ZS_FROZEN_CLOCK_PATH, run.frozen_time};
   argv.push_back(run.program);
   argv.insert(argv.end(), run.args.begin(), run.args.end());
   const passwd* nobody = run.as_ordinary_user && geteuid() == 0 ? Nobody() : nullptr;
@@ -162,6 +162,14 @@ ProgramResult RunProgram(const ProgramRun& run) {
     usleep(10000);
   }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // faketime had the child's process ID; killed with the program, it left its names behind.
+  if (!run.frozen_time.empty()) {
+    for (const char* format : {"/dev/shm/faketime_shm_%ld", "/dev/shm/sem.faketime_sem_%ld"}) {
+      char name[64];
+      std::snprintf(name, sizeof name, format, static_cast<long>(pid));
+      unlink(name);
+    }
+  }
   std::rewind(errors);
   result.errors = ReadAll(fileno(errors));
   std::fclose(errors);

@@ -158,7 +158,8 @@ ProgramResult RunUnderFaketime(const ProgramRun& run) {
   command.append(ShellQuoted(HostPathOf(run.directory))).append(" || exit 126\n");
   command.append("TZ=").append(ShellQuoted(run.tz));
   command.append(" LC_ALL=C timeout -s KILL ").append(std::to_string(run.timeout_seconds));
-  command.append(" faketime -f ").append(ShellQuoted(run.frozen_time));
+  command.append(" sh ").append(ShellQuoted(ZS_FROZEN_CLOCK_PATH));
+  command.append(" ").append(ShellQuoted(run.frozen_time));
   command.append(" wine ").append(ShellQuoted(HostPathOf(run.program)));
   for (const std::string& argument : run.args) command.append(" ").append(ShellQuoted(argument));
   command.append(" </dev/null 2>").append(ShellQuoted(host_work + "/errors"));
