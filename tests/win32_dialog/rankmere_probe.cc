@@ -436,15 +436,30 @@ void Probe(DWORD process, const std::filesystem::path& zone, const std::filesyst
     // The dialog gets its focus back as the box goes, which a busy machine may show late: with
     // the console tests running beside it under Wine, more than five seconds late.
     const HWND field = GetDlgItem(dialog, recorder.focused);
-    const HWND focused = WaitFor(
-        [&]() -> HWND {
-          GUITHREADINFO thread{};
-          thread.cbSize = sizeof thread;
-          GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &thread);
-          return thread.hwndFocus == field ? field : nullptr;
-        },
-        20);
-    Expect(focused != nullptr, "the refused field does not have the focus");
+    const auto field_focused = [&]() -> HWND {
+      GUITHREADINFO thread{};
+      thread.cbSize = sizeof thread;
+      GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &thread);
+      return thread.hwndFocus == field ? field : nullptr;
+    };
+    HWND focused = WaitFor(field_focused, 10);
+    if (focused == nullptr && GetForegroundWindow() != dialog) {
+      // With no window manager, the X server may hand its input focus elsewhere as the box
+      // goes, and Wine the activation with it (seen in CI, under load). The dialog keeps
+      // the control it gave the focus to, and gives it back when activated, as by a click.
+      SetForegroundWindow(dialog);
+      focused = WaitFor(field_focused, 10);
+    }
+    if (focused == nullptr) {
+      GUITHREADINFO thread{};
+      thread.cbSize = sizeof thread;
+      GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &thread);
+      Fail("the refused field (" + std::to_string(recorder.focused) +
+           ") does not have the focus; the dialog is " +
+           (GetForegroundWindow() == dialog ? "" : "not ") + "in front, its thread's active " +
+           "window is " + (thread.hwndActive == dialog ? "the dialog" : "another") +
+           ", the focus on control " + std::to_string(GetDlgCtrlID(thread.hwndFocus)));
+    }
   }
 
   // A missing squad database: the message box comes up over the progress window.
