@@ -163,7 +163,8 @@ ProgramResult RunProgram(const ProgramRun& run) {
   }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   // faketime had the child's process ID; killed with the program, it left its names behind.
-  if (!run.frozen_time.empty()) {
+  // One that ended of itself removed them, and the ID may be another's by now.
+  if (!run.frozen_time.empty() && !WIFEXITED(status)) {
     for (const char* format : {"/dev/shm/faketime_shm_%ld", "/dev/shm/sem.faketime_sem_%ld"}) {
       char name[64];
       std::snprintf(name, sizeof name, format, static_cast<long>(pid));
