@@ -79,6 +79,11 @@ bool LocalTimeOf(int64_t seconds, std::tm& local);
 void* AllocateLargeBlock(size_t bytes);
 // Gives back a block of AllocateLargeBlock, with the same `bytes`.
 void FreeLargeBlock(void* block, size_t bytes);
+// Makes a block of AllocateLargeBlock of `old_bytes` a block of `new_bytes` that holds what the
+// first min(old_bytes, new_bytes) held, moved where that is needed and without copying it where
+// the system can remap it; nullptr, with `block` as it was, when memory runs out. The result
+// then takes the place of `block` for ResizeLargeBlock and FreeLargeBlock, with `new_bytes`.
+void* ResizeLargeBlock(void* block, size_t old_bytes, size_t new_bytes);
 // The size from which AllocateLargeBlock is worth its rounding.
 inline constexpr size_t kLargeBlockThreshold = size_t{1} << 20;
 

@@ -217,4 +217,16 @@ void FreeLargeBlock(void* block, size_t bytes) {
   if (block != nullptr) munmap(block, RoundUp(bytes));
 }
 
+void* ResizeLargeBlock(void* block, size_t old_bytes, size_t new_bytes) {
+  if (new_bytes == 0 || new_bytes > SIZE_MAX - 2 * kHugePage) return nullptr;
+  const size_t old_size = RoundUp(old_bytes);
+  const size_t size = RoundUp(new_bytes);
+  if (size == old_size) return block;
+  // The pages move with their contents, huge ones included; only the new part is fresh.
+  void* resized = mremap(block, old_size, size, MREMAP_MAYMOVE);
+  if (resized == MAP_FAILED) return nullptr;
+  madvise(resized, size, MADV_HUGEPAGE);
+  return resized;
+}
+
 }  // namespace zs

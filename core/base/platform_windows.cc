@@ -2,9 +2,11 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 
 #include "core/base/platform.h"
@@ -335,6 +337,14 @@ void* AllocateLargeBlock(size_t bytes) {
 
 void FreeLargeBlock(void* block, size_t) {
   if (block != nullptr) VirtualFree(block, 0, MEM_RELEASE);
+}
+
+void* ResizeLargeBlock(void* block, size_t old_bytes, size_t new_bytes) {
+  void* resized = AllocateLargeBlock(new_bytes);
+  if (resized == nullptr) return nullptr;
+  std::memcpy(resized, block, std::min(old_bytes, new_bytes));
+  FreeLargeBlock(block, old_bytes);
+  return resized;
 }
 
 }  // namespace zs

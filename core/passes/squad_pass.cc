@@ -181,7 +181,7 @@ void OfferScoredFirst(const ConsoleState& state, const SquadListPlan& plan, cons
   const std::vector<uint32_t>& member_count = state.Members().count;
   const IdTable<SquadRecord>& squads = state.tables.Squads;
   for (GatheredList* list : open_to_unscored) {
-    const LargeVector<Candidates::Offer>& best = list->candidates.Best();
+    const std::span<const Candidates::Offer> best(list->candidates.Best());
     if (best.size() >= top_x && (best.empty() || best.back().value > 0)) continue;
     // Worth 0 alike, they rank by slot: of those offered in ascending slot, the first TopX
     // rank above every later one.

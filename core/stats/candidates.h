@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/base/large_allocator.h"
+#include "core/base/large_array.h"
 
 namespace zs {
 
@@ -55,6 +55,12 @@ class Candidates {
   // Adds the offers of `other`, gathered from other entries with the same top_x: the best of
   // both are then kept, as if every entry had been offered here.
   void Merge(const Candidates& other) {
+    if (!full_ && top_x_ != 0 && offers_.size() + other.offers_.size() < Capacity()) {
+      // Every one may enter, and none makes a pick due.
+      ranked_ = false;
+      offers_.Append(other.offers_.data(), other.offers_.size());
+      return;
+    }
     if (!full_)
       offers_.reserve(std::min<uint64_t>(offers_.size() + other.offers_.size(), Capacity()));
     for (const Offer& offer : other.offers_)
@@ -73,7 +79,7 @@ class Candidates {
     ranked_ = true;
   }
   // The kept offers, best first.
-  const LargeVector<Offer>& Best() {
+  const LargeArray<Offer>& Best() {
     Rank();
     return offers_;
   }
@@ -92,7 +98,7 @@ class Candidates {
     if (offers_.size() < top_x_ || offers_.empty()) return;
     std::nth_element(offers_.begin(), offers_.begin() + (top_x_ - 1), offers_.end(),
                      AboveOrder());
-    offers_.resize(top_x_);
+    offers_.Truncate(top_x_);
     bar_ = offers_.back();
     full_ = true;
   }
@@ -105,7 +111,7 @@ class Candidates {
   static constexpr uint64_t kMostReserved = uint64_t{1} << 16;
 
   uint32_t top_x_;
-  LargeVector<Offer> offers_;
+  LargeArray<Offer> offers_;
   bool full_ = false;
   bool ranked_ = false;  // offers_ holds the best, in order
   Offer bar_{};

@@ -370,8 +370,8 @@ TEST(ConsoleSquadGatherTest, ListsFromTheScoredSquadsMatchListsOfEverySquad) {
       SCOPED_TRACE(std::string(Stat(every.lists[i].kind).display_name));
       EXPECT_EQ(fast.lists[i].kind, every.lists[i].kind);
       EXPECT_TRUE(fast.lists[i].tenths == every.lists[i].tenths);
-      const LargeVector<Candidates::Offer>& got = fast.lists[i].candidates.Best();
-      const LargeVector<Candidates::Offer>& want = every.lists[i].candidates.Best();
+      const LargeArray<Candidates::Offer>& got = fast.lists[i].candidates.Best();
+      const LargeArray<Candidates::Offer>& want = every.lists[i].candidates.Best();
       ASSERT_EQ(got.size(), want.size());
       for (size_t row = 0; row < got.size(); ++row) {
         EXPECT_EQ(got[row].value, want[row].value);
