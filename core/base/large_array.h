@@ -54,7 +54,7 @@ class LargeArray {
     if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
     const size_t bytes = n * sizeof(T);
     void* block;
-    if (capacity_ * sizeof(T) >= kLargeBlockThreshold) {
+    if (IsLarge(capacity_)) {
       block = ResizeLargeBlock(data_, capacity_ * sizeof(T), bytes);
     } else {
       block = bytes < kLargeBlockThreshold ? ::operator new(bytes, std::nothrow)
@@ -76,14 +76,39 @@ class LargeArray {
     std::memcpy(data_ + size_, values, n * sizeof(T));
     size_ += n;
   }
+  // Appends the values of `other`, which is left empty: where both are large, joined from the
+  // memory both already hold rather than copied into fresh memory.
+  void Append(LargeArray&& other) {
+    if (!IsLarge(capacity_) || !IsLarge(other.capacity_) || size_ == 0) {
+      if (size_ == 0 && capacity_ <= other.capacity_) {
+        *this = std::move(other);
+      } else {
+        Append(other.data_, other.size_);
+        other = LargeArray();
+      }
+      return;
+    }
+    size_t joined_bytes = 0;
+    void* joined = JoinLargeBlocks(data_, size_ * sizeof(T), capacity_ * sizeof(T), other.data_,
+                                   other.size_ * sizeof(T), other.capacity_ * sizeof(T),
+                                   joined_bytes);
+    if (joined == nullptr) throw std::bad_alloc();
+    data_ = static_cast<T*>(joined);
+    size_ += other.size_;
+    capacity_ = joined_bytes / sizeof(T);
+    other.data_ = nullptr;
+    other.size_ = 0;
+    other.capacity_ = 0;
+  }
   // Keeps the first `n` values; the room stays.
   void Truncate(size_t n) { size_ = std::min(size_, n); }
   void clear() { size_ = 0; }
 
  private:
+  static bool IsLarge(size_t capacity) { return capacity * sizeof(T) >= kLargeBlockThreshold; }
   static void Release(T* data, size_t capacity) {
     if (data == nullptr) return;
-    if (capacity * sizeof(T) >= kLargeBlockThreshold) {
+    if (IsLarge(capacity)) {
       FreeLargeBlock(data, capacity * sizeof(T));
     } else {
       ::operator delete(data);

@@ -84,6 +84,13 @@ void FreeLargeBlock(void* block, size_t bytes);
 // the system can remap it; nullptr, with `block` as it was, when memory runs out. The result
 // then takes the place of `block` for ResizeLargeBlock and FreeLargeBlock, with `new_bytes`.
 void* ResizeLargeBlock(void* block, size_t old_bytes, size_t new_bytes);
+// Makes one block of two blocks of AllocateLargeBlock, `first` of `first_bytes` and `second` of
+// `second_bytes`, that holds the first `first_used` bytes of `first` followed by the first
+// `second_used` of `second`, taking the pages of both where the system can remap them instead of
+// filling fresh ones; `joined_bytes` is then its size for ResizeLargeBlock and FreeLargeBlock.
+// nullptr, with both blocks as they were, when memory runs out.
+void* JoinLargeBlocks(void* first, size_t first_used, size_t first_bytes, void* second,
+                      size_t second_used, size_t second_bytes, size_t& joined_bytes);
 // The size from which AllocateLargeBlock is worth its rounding.
 inline constexpr size_t kLargeBlockThreshold = size_t{1} << 20;
 

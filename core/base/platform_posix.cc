@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
 
@@ -227,6 +228,26 @@ void* ResizeLargeBlock(void* block, size_t old_bytes, size_t new_bytes) {
   if (resized == MAP_FAILED) return nullptr;
   madvise(resized, size, MADV_HUGEPAGE);
   return resized;
+}
+
+void* JoinLargeBlocks(void* first, size_t first_used, size_t first_bytes, void* second,
+                      size_t second_used, size_t second_bytes, size_t& joined_bytes) {
+  const size_t first_size = RoundUp(first_bytes);
+  const size_t second_size = RoundUp(second_bytes);
+  if (second_size > SIZE_MAX - 2 * kHugePage - first_size) return nullptr;
+  auto* joined = static_cast<char*>(ResizeLargeBlock(first, first_size, first_size + second_size));
+  if (joined == nullptr) return nullptr;
+  joined_bytes = first_size + second_size;
+  // The second block's pages take the place of the fresh part, and its contents then move down
+  // over the first block's unused end: pages that were filled already, not new ones.
+  char* const tail = joined + first_size;
+  if (mremap(second, second_size, second_size, MREMAP_MAYMOVE | MREMAP_FIXED, tail) == MAP_FAILED) {
+    std::memcpy(joined + first_used, second, second_used);
+    munmap(second, second_size);
+    return joined;
+  }
+  std::memmove(joined + first_used, tail, second_used);
+  return joined;
 }
 
 }  // namespace zs

@@ -61,10 +61,10 @@ size_t OrderPlace(const PilotOrder& order, StatKind kind) {
   return static_cast<size_t>(std::find(order.begin(), order.end(), kind) - order.begin());
 }
 
-void MergeInto(ScoreIdTally& into, const ScoreIdTally& from) {
+void MergeInto(ScoreIdTally& into, ScoreIdTally& from) {
   into.with_pilot = into.with_pilot || from.with_pilot;
   for (size_t l = 0; l < into.pilot_lists.size(); ++l) {
-    into.pilot_lists[l].candidates.Merge(from.pilot_lists[l].candidates);
+    into.pilot_lists[l].candidates.Merge(std::move(from.pilot_lists[l].candidates));
     into.pilot_lists[l].tenths.Merge(from.pilot_lists[l].tenths);
   }
   for (size_t i = 0; i < from.squad_places.size(); ++i) {
@@ -301,11 +301,11 @@ void ScoreTally::Add(const ScoreRecord& score, size_t pilot, uint32_t squad, Sco
   if (!tally.squad_tenths.Complete(50)) tally.squad_tenths.Add(share_of_50_.At(score.RecordNumber));
 }
 
-void ScoreTally::Merge(const ScoreTally& other) {
+void ScoreTally::Merge(ScoreTally&& other) {
   count_ += other.count_;
   usage_.Merge(other.usage_);
   scan_tenths_.Merge(other.scan_tenths_);
-  for (const ScoreIdTally& from : other.tallies_) {
+  for (ScoreIdTally& from : other.tallies_) {
     ScoreIdTally& into = tallies_[NumberOf(from.score_id)];
     if (!from.tallied) {
       into.with_pilot = into.with_pilot || from.with_pilot;
@@ -366,7 +366,7 @@ void ReadAndTallyScores(ConsoleState& state, bool two_threads) {
     state.tables.Scores.Clear();
     return;
   }
-  first.Merge(second);
+  first.Merge(std::move(second));
   second.Start(0);
   state.scores = first.Finish();
 }

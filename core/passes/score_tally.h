@@ -56,7 +56,8 @@ class ScoreTally final : public ScoreSink {
   void Start(uint64_t size) override;
   void Take(std::span<const ScoreRecord> records) override;
   // Adds what `other` tallied of other records of the same file, started with the same size.
-  void Merge(const ScoreTally& other);
+  // Its lists are taken over, not copied: Start `other` again before it takes records.
+  void Merge(ScoreTally&& other);
   // What the records came to, the score IDs ascending; the tally is left empty. Score IDs of
   // few records may hold them still, to be tallied by TallyKept.
   ZoneScores Finish();

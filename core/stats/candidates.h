@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/base/large_array.h"
@@ -53,18 +54,19 @@ class Candidates {
     if (offers_.size() >= Capacity()) Pick();
   }
   // Adds the offers of `other`, gathered from other entries with the same top_x: the best of
-  // both are then kept, as if every entry had been offered here.
-  void Merge(const Candidates& other) {
+  // both are then kept, as if every entry had been offered here. `other` is left empty.
+  void Merge(Candidates&& other) {
     if (!full_ && top_x_ != 0 && offers_.size() + other.offers_.size() < Capacity()) {
       // Every one may enter, and none makes a pick due.
       ranked_ = false;
-      offers_.Append(other.offers_.data(), other.offers_.size());
-      return;
+      offers_.Append(std::move(other.offers_));
+    } else {
+      if (!full_)
+        offers_.reserve(std::min<uint64_t>(offers_.size() + other.offers_.size(), Capacity()));
+      for (const Offer& offer : other.offers_)
+        if (MayEnter(offer.value, offer.slot)) Add(offer);
     }
-    if (!full_)
-      offers_.reserve(std::min<uint64_t>(offers_.size() + other.offers_.size(), Capacity()));
-    for (const Offer& offer : other.offers_)
-      if (MayEnter(offer.value, offer.slot)) Add(offer);
+    other = Candidates(other.top_x_);
   }
   // How many offers are kept.
   size_t Kept() {

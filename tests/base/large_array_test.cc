@@ -70,6 +70,63 @@ TEST(LargeArrayTest, CopiesAreIndependentAndMovesEmptyTheirSource) {
   }
 }
 
+TEST(LargeArrayTest, AppendingAnotherArrayTakesItsValuesAndEmptiesIt) {
+  const size_t few = 5;
+  for (size_t first : {size_t{0}, few, kMany}) {
+    for (size_t second : {size_t{0}, few, kMany, kMany / 3}) {
+      SCOPED_TRACE(::testing::Message() << first << " then " << second);
+      LargeArray<uint64_t> array;
+      LargeArray<uint64_t> other;
+      for (size_t i = 0; i < first; ++i) array.push_back(ValueAt(i));
+      for (size_t i = first; i < first + second; ++i) other.push_back(ValueAt(i));
+      array.Append(std::move(other));
+      ExpectValues(array, first + second);
+      EXPECT_TRUE(other.empty());
+      // What it holds now grows on as before.
+      array.push_back(ValueAt(first + second));
+      ExpectValues(array, first + second + 1);
+      other.push_back(ValueAt(0));
+      ExpectValues(other, 1);
+    }
+  }
+}
+
+TEST(JoinLargeBlocksTest, HoldsTheUsedPartOfEachInTurn) {
+  const size_t huge = 2 << 20;
+  const struct {
+    size_t first_used, first_bytes, second_used, second_bytes;
+  } cases[] = {
+      {huge + 5, 3 * huge, 2 * huge + 1, 2 * huge + 1},
+      {0, huge, huge - 1, huge},
+      {huge, huge, 3, kLargeBlockThreshold},
+      {kLargeBlockThreshold + 1, kLargeBlockThreshold + 1, 0, huge},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.first_used << "/" << c.first_bytes << " + "
+                                      << c.second_used << "/" << c.second_bytes);
+    auto* first = static_cast<unsigned char*>(AllocateLargeBlock(c.first_bytes));
+    auto* second = static_cast<unsigned char*>(AllocateLargeBlock(c.second_bytes));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    // The unused ends hold something else, which must not show in the joined block.
+    std::memset(first, 0xEE, c.first_bytes);
+    std::memset(second, 0xDD, c.second_bytes);
+    for (size_t i = 0; i < c.first_used; ++i) first[i] = static_cast<unsigned char>(i % 251);
+    for (size_t i = 0; i < c.second_used; ++i) second[i] = static_cast<unsigned char>(i % 241);
+    size_t joined_bytes = 0;
+    auto* joined = static_cast<unsigned char*>(JoinLargeBlocks(
+        first, c.first_used, c.first_bytes, second, c.second_used, c.second_bytes, joined_bytes));
+    ASSERT_NE(joined, nullptr);
+    ASSERT_GE(joined_bytes, c.first_bytes + c.second_bytes);
+    for (size_t i = 0; i < c.first_used; ++i)
+      ASSERT_EQ(joined[i], static_cast<unsigned char>(i % 251)) << "at " << i;
+    for (size_t i = 0; i < c.second_used; ++i)
+      ASSERT_EQ(joined[c.first_used + i], static_cast<unsigned char>(i % 241)) << "at " << i;
+    joined[joined_bytes - 1] = 1;
+    FreeLargeBlock(joined, joined_bytes);
+  }
+}
+
 TEST(ResizeLargeBlockTest, KeepsTheBytesItHeldWhenGrownOrShrunk) {
   const size_t first = 3 * kLargeBlockThreshold + 5;
   auto* block = static_cast<unsigned char*>(AllocateLargeBlock(first));

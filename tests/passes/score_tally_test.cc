@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/db/database_loader.h"
@@ -159,7 +160,7 @@ TEST(ScoreTallyTest, MergesTalliesWhetherTheirScoreIdsKeepOrTallyTheirRecords) {
     second.Start(size);
     first.Take(all.first(split));
     second.Take(all.subspan(split));
-    first.Merge(second);
+    first.Merge(std::move(second));
     ZoneScores got = settled(first);
     ExpectSame(got, want, 30);
   }

@@ -24,7 +24,7 @@ std::vector<Pair> Kept(Candidates& candidates) {
 
 // Two halves of a walk gathered apart and merged keep what one gathering of the whole walk
 // keeps: the best top_x by value, ties by slot. The sizes reach past the one from which the
-// offers live in a large block, so that merging grows it.
+// offers live in a large block, one half or both, so that merging grows or joins them.
 TEST(CandidatesTest, MergedHalvesKeepWhatOneWalkKeeps) {
   std::mt19937 random(2024);
   for (size_t n : {size_t{500}, size_t{120000}}) {
@@ -41,7 +41,7 @@ TEST(CandidatesTest, MergedHalvesKeepWhatOneWalkKeeps) {
     });
 
     for (uint32_t top_x : {0u, 1u, 30u, 100000u, 4294967295u}) {
-      for (size_t split : {size_t{0}, n / 3, n}) {
+      for (size_t split : {size_t{0}, n / 3, n / 2, n}) {
         SCOPED_TRACE(::testing::Message() << n << " offers, top_x " << top_x << ", split " << split);
         Candidates first(top_x);
         Candidates second(top_x);
@@ -52,7 +52,7 @@ TEST(CandidatesTest, MergedHalvesKeepWhatOneWalkKeeps) {
         }
         // A look at a half ranks it; merging must still see what it holds.
         Kept(second);
-        first.Merge(second);
+        first.Merge(std::move(second));
         const std::vector<Pair> kept = Kept(first);
         const std::vector<Pair> expected(model.begin(),
                                          model.begin() + std::min<size_t>(top_x, n));
