@@ -79,6 +79,10 @@ class LargeArray {
   // Appends the values of `other`, which is left empty: where both are large, joined from the
   // memory both already hold rather than copied into fresh memory.
   void Append(LargeArray&& other) {
+    if (other.size_ == 0) {
+      other = LargeArray();
+      return;
+    }
     if (!IsLarge(capacity_) || !IsLarge(other.capacity_) || size_ == 0) {
       if (size_ == 0 && capacity_ <= other.capacity_) {
         *this = std::move(other);
