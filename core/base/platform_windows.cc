@@ -350,7 +350,8 @@ void* ResizeLargeBlock(void* block, size_t old_bytes, size_t new_bytes) {
 void* JoinLargeBlocks(void* first, size_t first_used, size_t first_bytes, void* second,
                       size_t second_used, size_t second_bytes, size_t& joined_bytes) {
   if (second_bytes > SIZE_MAX - first_bytes) return nullptr;
-  auto* joined = static_cast<char*>(ResizeLargeBlock(first, first_bytes, first_bytes + second_bytes));
+  auto* joined =
+      static_cast<char*>(ResizeLargeBlock(first, first_bytes, first_bytes + second_bytes));
   if (joined == nullptr) return nullptr;
   joined_bytes = first_bytes + second_bytes;
   std::memcpy(joined + first_used, second, second_used);

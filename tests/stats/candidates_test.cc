@@ -42,7 +42,8 @@ TEST(CandidatesTest, MergedHalvesKeepWhatOneWalkKeeps) {
 
     for (uint32_t top_x : {0u, 1u, 30u, 100000u, 4294967295u}) {
       for (size_t split : {size_t{0}, n / 3, n / 2, n}) {
-        SCOPED_TRACE(::testing::Message() << n << " offers, top_x " << top_x << ", split " << split);
+        SCOPED_TRACE(::testing::Message()
+                     << n << " offers, top_x " << top_x << ", split " << split);
         Candidates first(top_x);
         Candidates second(top_x);
         for (size_t k = 0; k < n; ++k) {
