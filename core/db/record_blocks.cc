@@ -5,18 +5,20 @@
 namespace zs {
 
 bool RecordBlocks::Refill(size_t size) {
-  // The tail is shorter than the record asked for; it becomes that record's first bytes.
+  // The tail is shorter than the record asked for; it becomes that record's first bytes, placed
+  // to end where the read starts, on an aligned offset.
   const size_t left = end_ - begin_;
-  std::memmove(block_.get(), block_.get() + begin_, left);
-  begin_ = 0;
-  end_ = left;
+  const size_t start = (left + kReadAlignment - 1) / kReadAlignment * kReadAlignment;
+  std::memmove(block_.get() + start - left, block_.get() + begin_, left);
+  begin_ = start - left;
+  end_ = start;
   // A read may deliver less than asked without the source having ended.
-  while (end_ < capacity_) {
-    const size_t got = read_(block_.get() + end_, capacity_ - end_);
+  while (end_ < room_) {
+    const size_t got = read_(block_.get() + end_, room_ - end_);
     if (got == 0) break;
     end_ += got;
   }
-  return end_ >= size;
+  return end_ - begin_ >= size;
 }
 
 }  // namespace zs

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace zs {
@@ -18,10 +19,18 @@ class RecordBlocks {
   // Reads up to `size` bytes into `buffer` and returns how many came; 0 means the source ended.
   using ReadFn = std::function<size_t(void* buffer, size_t size)>;
 
+  // Where a refill starts reading: a multiple of this from the block's start, which is aligned
+  // to it too. The kernel copies a file into memory several times slower when the destination
+  // sits a few bytes past such a boundary than when it starts on one.
+  static constexpr size_t kReadAlignment = 64;
+
   // The block is left as it comes: every byte handed out was read into it first, and clearing
-  // a large block would cost a write to each of its pages before any read.
+  // a large block would cost a write to each of its pages before any read. It has room for
+  // the tail of a record before the aligned start of a read, beyond `capacity`.
   RecordBlocks(size_t capacity, ReadFn read)
-      : read_(std::move(read)), block_(new uint8_t[capacity]), capacity_(capacity) {}
+      : read_(std::move(read)),
+        room_(RoomFor(capacity)),
+        block_(new (std::align_val_t{kReadAlignment}) uint8_t[room_]) {}
 
   // Forgets what the block holds, for reading the source again from where it now is.
   void Restart() { begin_ = end_ = 0; }
@@ -44,11 +53,22 @@ class RecordBlocks {
   }
 
  private:
+  struct AlignedDelete {
+    void operator()(uint8_t* block) const {
+      ::operator delete[](block, std::align_val_t{kReadAlignment});
+    }
+  };
+
+  // A multiple of kReadAlignment, so that a tail of any length fits before an aligned start.
+  static size_t RoomFor(size_t capacity) {
+    return (capacity + kReadAlignment - 1) / kReadAlignment * kReadAlignment + kReadAlignment;
+  }
+
   bool Refill(size_t size);
 
   ReadFn read_;
-  std::unique_ptr<uint8_t[]> block_;
-  size_t capacity_;
+  size_t room_;
+  std::unique_ptr<uint8_t[], AlignedDelete> block_;
   size_t begin_ = 0;  // first unconsumed byte in block_
   size_t end_ = 0;    // one past the last byte read into block_
 };
