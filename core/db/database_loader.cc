@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <new>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
 #include "core/base/platform.h"
+#include "core/base/run_beside.h"
 #include "core/base/shown_text.h"
 #include "core/db/little_endian.h"
 #include "core/db/record_stream.h"
@@ -18,39 +17,6 @@
 
 namespace zs {
 namespace {
-
-// Runs read_second on a thread of its own while read_first runs here, then waits for it; when no
-// thread can be had, runs it after read_first. An exception of read_first, or else of
-// read_second, is thrown here once the thread has ended.
-void ReadBeside(const std::function<void()>& read_second,
-                const std::function<void()>& read_first) {
-  std::exception_ptr failure;
-  auto second = [&] {
-    try {
-      read_second();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  };
-  std::thread thread;
-  try {
-    thread = std::thread(second);
-  } catch (const std::exception&) {
-    // No second thread: the second half is read after the first.
-  }
-  try {
-    read_first();
-  } catch (...) {
-    if (thread.joinable()) thread.join();
-    throw;
-  }
-  if (thread.joinable()) {
-    thread.join();
-  } else {
-    second();
-  }
-  if (failure) std::rethrow_exception(failure);
-}
 
 // One database as the loader announces and counts it.
 struct DatabaseFile {
@@ -136,23 +102,24 @@ void LoadFile(const std::string& path, const DatabaseFile& file, size_t sizeof_r
   auto progress = [&](uint64_t count) {
     for (; dots < count / file.dot_interval; ++dots) reporter.EchoText(".");
   };
-  // Room for the whole file at once: growing the table step by step would copy it again and
-  // again.
   std::error_code error;
   const uintmax_t bytes = std::filesystem::file_size(path, error);
   const uint64_t expected = error ? 0 : static_cast<uint64_t>(bytes / sizeof_record);
-  table.Reserve(static_cast<size_t>(expected));
   const uint64_t first_count = expected / 2;
   RecordStream tail;
   const bool split = two_threads && expected >= kLeastSplit && tail.Open(path) &&
                      tail.Seek(first_count * sizeof_record);
+  // Room for the records at once: growing step by step would move them again and again. Read
+  // in halves, each half has room for its own, so that the second's memory joins the first's
+  // (IdTable::PutAll) instead of being copied into more.
+  table.Reserve(static_cast<size_t>(split ? first_count : expected));
   uint64_t count = 0;
   if (!split) {
     count = PutRecords(in, UINT64_MAX, sizeof_record, table, decode, key, progress);
   } else {
     IdTable<Record> later(table.rule());
     uint64_t later_count = 0;
-    ReadBeside(
+    RunBeside(
         [&] {
           later.Reserve(static_cast<size_t>(expected - first_count));
           later_count = PutRecords(tail, UINT64_MAX, sizeof_record, later, decode, key,
@@ -265,7 +232,7 @@ SplitRead ReadIntoSinks(RecordStream& in, const std::string& path, uint64_t expe
     EndRunOnReadError(in, path, file, reporter);
     return read;
   }
-  ReadBeside(
+  RunBeside(
       [&] { read.second = SinkRecords(tail, UINT64_MAX, second, [](uint64_t) {}, stop_unordered); },
       [&] { read.first = SinkRecords(in, first_count, first, progress, stop_unordered); });
   EndRunOnReadError(in, path, file, reporter);
@@ -375,7 +342,7 @@ ScoresRead ReadScores(const std::string& path, ScoreSink& first, ScoreSink& seco
     NumbersRead read;
     NumbersRead later;
     if (split) {
-      ReadBeside(
+      RunBeside(
           [&] { later = ReadNumbers(tail, UINT64_MAX, expected - first_count, [](uint64_t) {}); },
           [&] { read = ReadNumbers(in, first_count, expected, progress); });
       EndRunOnReadError(in, path, file, reporter);

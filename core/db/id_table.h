@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/base/large_allocator.h"
+#include "core/base/large_array.h"
 #include "core/db/radix_sort.h"
 
 namespace zs {
@@ -69,8 +70,8 @@ class IdTable {
   // The same without putting the order right first: slow until the table is settled.
   const Record* Get(uint32_t id) const {
     if (sorted_) return Find(id);
-    for (auto it = slots_.rbegin(); it != slots_.rend(); ++it)
-      if (it->id == id) return &it->record;
+    for (size_t i = slots_.size(); i-- > 0;)
+      if (slots_[i].id == id) return &slots_[i].record;
     return nullptr;
   }
 
@@ -114,7 +115,8 @@ class IdTable {
       if (was_empty) first_id_ = later.first_id_;
     }
     largest_id_ = was_empty ? later.largest_id_ : std::max(largest_id_, later.largest_id_);
-    slots_.insert(slots_.end(), later.slots_.begin(), later.slots_.end());
+    // Two large tables are joined from the memory both hold already (LargeArray::Append).
+    slots_.Append(std::move(later.slots_));
     later.Clear();
   }
 
@@ -145,15 +147,15 @@ class IdTable {
       if (kept != i) slots_[kept] = std::move(slots_[i]);
       ++kept;
     }
-    slots_.erase(slots_.begin() + static_cast<ptrdiff_t>(kept), slots_.end());
+    slots_.Truncate(kept);
     sorted_ = true;
-    first_id_ = slots_.front().id;
+    first_id_ = slots_[0].id;
     gapless_ = uint64_t{slots_.back().id} - first_id_ + 1 == slots_.size();
   }
 
   // Destroys every record and frees their memory; Size() goes back to 0.
   void Clear() {
-    LargeVector<Slot>().swap(slots_);
+    slots_ = LargeArray<Slot>();
     sorted_ = true;
     gapless_ = true;
     first_id_ = largest_id_ = 0;
@@ -229,7 +231,7 @@ class IdTable {
   }
 
   SizeRule rule_;
-  LargeVector<Slot> slots_;
+  LargeArray<Slot> slots_;
   bool sorted_ = true;   // ascending IDs, each once
   bool gapless_ = true;  // while sorted: the IDs run from first_id_ without gaps
   uint32_t first_id_ = 0;

@@ -101,6 +101,13 @@ TEST(IdTableTest, MatchesAPlainMapOnRandomPuts) {
   }
 }
 
+// first, first + 1, ... up to end.
+std::vector<uint32_t> Ids(uint32_t first, uint32_t end) {
+  std::vector<uint32_t> ids(end - first);
+  for (uint32_t i = 0; i < ids.size(); ++i) ids[i] = first + i;
+  return ids;
+}
+
 // A table filled in two parts and put together holds what one table filled with both in turn
 // holds: the same records, the later of two with one ID winning, and the same places and size.
 TEST(IdTableTest, PutAllMatchesPuttingEveryRecordInTurn) {
@@ -117,6 +124,9 @@ TEST(IdTableTest, PutAllMatchesPuttingEveryRecordInTurn) {
       {"out of order, then ascending", {4, 1}, {7, 8}},
       {"empty, then out of order", {}, {9, 3, 9}},
       {"something, then empty", {3, 4}, {}},
+      // Large enough for both parts' memory to be joined rather than copied.
+      {"large, then large on from it", Ids(0, 100000), Ids(100000, 200000)},
+      {"large, then large with IDs held before", Ids(0, 100000), Ids(50000, 150000)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
