@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -48,6 +51,24 @@ class PosixDatFile : public DatFile {
   void SeekToStart() override {
     lseek(fd_, 0, SEEK_SET);
     failure_ = FileCause::kNone;
+  }
+
+  // Through the process's own descriptor, which names this very file even if its path has
+  // been given to another since.
+  std::unique_ptr<DatFile> OpenAgainAt(uint64_t offset) override {
+    const std::string alias = "/proc/self/fd/" + std::to_string(fd_);
+    const int fd = open(alias.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat mine;
+    struct stat again;
+    if (fstat(fd_, &mine) != 0 || fstat(fd, &again) != 0 || mine.st_dev != again.st_dev ||
+        mine.st_ino != again.st_ino || offset > static_cast<uint64_t>(INT64_MAX) ||
+        lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+      close(fd);
+      return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return std::make_unique<PosixDatFile>(fd, path_, length_);
   }
 
  private:

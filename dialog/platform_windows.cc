@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "core/base/platform_windows.h"
@@ -45,6 +47,19 @@ class WindowsDatFile : public DatFile {
     LARGE_INTEGER start{};
     SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN);
     failure_ = FileCause::kNone;
+  }
+
+  std::unique_ptr<DatFile> OpenAgainAt(uint64_t offset) override {
+    const HANDLE handle = ReOpenFile(handle_, GENERIC_READ, kShareAll, FILE_FLAG_SEQUENTIAL_SCAN);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (offset > static_cast<uint64_t>(INT64_MAX) ||
+        !SetFilePointerEx(handle, at, nullptr, FILE_BEGIN)) {
+      CloseHandle(handle);
+      return nullptr;
+    }
+    return std::make_unique<WindowsDatFile>(handle, path_, length_);
   }
 
  private:

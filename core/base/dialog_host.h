@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,10 @@ class DatFile {
   // a failed open, or kDeviceFailure for the device's own failure; kNone while no read has failed.
   virtual FileCause ReadFailure() const = 0;
   virtual void SeekToStart() = 0;
+  // Another handle on the same file, with a position of its own set `offset` bytes after the
+  // start, for reading part of the file on another thread beside this one; Path() and Length()
+  // are this one's. nullptr when none can be had, and the file is read through this one alone.
+  virtual std::unique_ptr<DatFile> OpenAgainAt(uint64_t offset) = 0;
 };
 
 }  // namespace zs

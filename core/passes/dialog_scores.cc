@@ -85,23 +85,33 @@ void ReadScores(DialogState& state, DatFile& file, const DialogScoreUses& uses) 
     plan.squad_count = state.Squads.Count();
   }
   ScoreTally tally(plan);
+  ScoreTally later(plan);
   const uint64_t size = file.Length() / kScoreRecordSize + 1;
   tally.Start(size);
-  std::vector<ScoreRecord> mine;
-  uint32_t arrival = 0;
-  const auto take = [&](std::span<const ScoreRecord> batch) {
-    mine.assign(batch.begin(), batch.end());
-    // The dialog's lists rank ties in the order the records are read, where the console's rank
-    // them by record number: the tally is given the order as the number.
-    for (ScoreRecord& score : mine) score.RecordNumber = arrival++;
-    tally.Take(mine);
+  later.Start(size);
+  // The dialog's lists rank ties in the order the records are read, where the console's rank
+  // them by record number: the tally is given each record's place in the file as its number.
+  const auto numbered = [](ScoreTally& into, std::vector<ScoreRecord>& mine) {
+    return [&into, &mine](std::span<const ScoreRecord> batch, std::span<const uint64_t> places) {
+      mine.assign(batch.begin(), batch.end());
+      for (size_t i = 0; i < mine.size(); ++i)
+        mine[i].RecordNumber = static_cast<uint32_t>(places[i]);
+      into.Take(mine);
+    };
   };
+  std::vector<ScoreRecord> mine;
+  std::vector<ScoreRecord> later_mine;
   NotingHost host(state.host, read.shown);
   file.SeekToStart();
   ScoreTotals every;
-  read.whole = ReadScoreFile(file, host, score_id, take, uses.usage_sums ? &every : nullptr);
+  const HalvesRead halves =
+      ReadScoreFile(file, host, score_id, numbered(tally, mine), numbered(later, later_mine),
+                    uses.usage_sums ? &every : nullptr);
+  read.whole = halves.whole;
+  // Merged on this thread: the other half's thread has ended.
+  if (halves.second_follows) tally.Merge(std::move(later));
   read.usage.Add(every);
-  read.read_failure = file.ReadFailure();
+  read.read_failure = halves.read_failure;
   ZoneScores scores = tally.Finish();
   tally.Start(size);
   if (ScoreIdTally* found = scores.Find(score_id)) {

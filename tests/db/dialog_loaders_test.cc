@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -84,9 +86,11 @@ class DialogLoadersTest : public ::testing::Test {
          [this] { return scores_taken; }},
         {"scores of an ID", kScoreRecordSize, Scores,
          [this](DatFile& file) {
-           return ReadScoreFile(file, host, 3, [this](std::span<const ScoreRecord> batch) {
+           const TakeScores take = [this](std::span<const ScoreRecord> batch,
+                                          std::span<const uint64_t>) {
              scores_taken += batch.size();
-           });
+           };
+           return ReadScoreFile(file, host, 3, take, take).whole;
          },
          [this] { return scores_taken; }},
     };
@@ -225,17 +229,19 @@ TEST_F(DialogLoadersTest, ScoreReaderHandsOnTheScoreIdsRecordsInFileOrderAcrossB
     testing::MemoryDatFile file(bytes + (partial ? std::string(5, 'x') : ""));
     std::vector<uint32_t> got;
     ScoreTotals every;
-    const bool whole = ReadScoreFile(
-        file, host, 3,
-        [&](std::span<const ScoreRecord> batch) {
-          for (const ScoreRecord& score : batch) {
-            EXPECT_EQ(score.ScoreID, 3u);
-            EXPECT_EQ(score.UserID, score.RecordNumber * 3);
-            EXPECT_EQ(score.Kills, static_cast<uint16_t>(score.RecordNumber));
-            got.push_back(score.RecordNumber);
-          }
-        },
-        &every);
+    const TakeScores take = [&](std::span<const ScoreRecord> batch,
+                                std::span<const uint64_t> places) {
+      ASSERT_EQ(places.size(), batch.size());
+      for (size_t i = 0; i < batch.size(); ++i) {
+        const ScoreRecord& score = batch[i];
+        EXPECT_EQ(score.ScoreID, 3u);
+        EXPECT_EQ(score.UserID, score.RecordNumber * 3);
+        EXPECT_EQ(score.Kills, static_cast<uint16_t>(score.RecordNumber));
+        EXPECT_EQ(places[i], score.RecordNumber);  // the n-th record has number n
+        got.push_back(score.RecordNumber);
+      }
+    };
+    const bool whole = ReadScoreFile(file, host, 3, take, take, &every).whole;
     EXPECT_EQ(whole, !partial);
     EXPECT_EQ(got, wanted);
     // Every whole record counts, in 64 bits, also before a partial one.
@@ -245,6 +251,115 @@ TEST_F(DialogLoadersTest, ScoreReaderHandsOnTheScoreIdsRecordsInFileOrderAcrossB
     EXPECT_EQ(host.calls.back(), partial ? "message Malformed score record|Data Error|error"
                                          : "bar 100");
     host.calls.clear();
+  }
+}
+
+// Counts the second handles asked of it.
+class CountingFile : public testing::MemoryDatFile {
+ public:
+  using MemoryDatFile::MemoryDatFile;
+  std::unique_ptr<DatFile> OpenAgainAt(uint64_t offset) override {
+    ++opened_again;
+    return MemoryDatFile::OpenAgainAt(offset);
+  }
+  int opened_again = 0;
+};
+
+// A file of many records is read in two halves at once where it gives a second handle. What is
+// loaded, the members counted, the totals, the bar and the boxes must be what one reading from
+// the start gives, also where a read fails in either half or the last record is short. Pilot IDs
+// repeat across the halves, so that the later record must win.
+TEST_F(DialogLoadersTest, FilesReadInHalvesGiveWhatOneReadingGives) {
+  constexpr uint32_t kRecords = kLeastRecordsInHalves + 1001;
+  struct Case {
+    const char* name;
+    int64_t failing_record;  // -1: none
+    bool short_end;
+  };
+  const Case cases[] = {
+      {"whole", -1, false},
+      {"read fails in the first half", 1000, false},
+      {"read fails where the second half starts", kRecords / 2, false},
+      {"read fails in the second half", kRecords - 300, false},
+      {"short last record", -1, true},
+  };
+  std::string pilot_bytes;
+  std::string score_bytes;
+  for (uint32_t i = 0; i < kRecords; ++i) {
+    pilot_bytes += Pilots({{(i * 7919) % 50000, i % 4}});
+    ScoreRecord score;
+    score.RecordNumber = i;
+    score.ScoreID = i % 3 == 0 ? 3 : 5;
+    score.UserID = i;
+    score.Kills = static_cast<uint16_t>(i);
+    score.KillPoints = 3000000000u + i;
+    score.FlagPoints = i;
+    score_bytes += EncodeScoreRecord(score);
+  }
+  struct Outcome {
+    bool whole = false;
+    std::vector<std::string> calls;
+    std::vector<std::pair<uint32_t, uint32_t>> pilots;  // ID and squad, in ID order
+    std::vector<uint32_t> members;                      // of squads 1 to 3
+    std::vector<std::pair<uint32_t, uint64_t>> scores;  // number and place, in order taken
+    uint64_t kill_points = 0;
+    FileCause read_failure = FileCause::kNone;
+    bool operator==(const Outcome&) const = default;
+  };
+  for (const Case& c : cases) {
+    for (const bool scores : {false, true}) {
+      const std::string& bytes = scores ? score_bytes : pilot_bytes;
+      const size_t record_size = scores ? kScoreRecordSize : kPilotRecordSize;
+      const auto read = [&](bool open_again) {
+        Reset();
+        Outcome out;
+        std::optional<testing::ReadFault> fault;
+        if (c.failing_record >= 0)
+          fault = testing::ReadFault{c.failing_record * record_size + 5, FileCause::kDeviceFailure};
+        CountingFile file(bytes + (c.short_end ? std::string(7, 'x') : ""), "zone/x.dat", fault,
+                          nullptr, open_again);
+        if (scores) {
+          std::vector<std::pair<uint32_t, uint64_t>> second;
+          const auto taker = [](std::vector<std::pair<uint32_t, uint64_t>>& into) {
+            return [&into](std::span<const ScoreRecord> batch, std::span<const uint64_t> places) {
+              for (size_t i = 0; i < batch.size(); ++i)
+                into.emplace_back(batch[i].RecordNumber, places[i]);
+            };
+          };
+          ScoreTotals every;
+          const HalvesRead halves =
+              ReadScoreFile(file, host, 3, taker(out.scores), taker(second), &every);
+          if (halves.second_follows)
+            out.scores.insert(out.scores.end(), second.begin(), second.end());
+          out.whole = halves.whole;
+          out.kill_points = every.kill_points;
+          out.read_failure = halves.read_failure;
+        } else {
+          testing::MemoryDatFile squad_file(Squads({1, 2, 3}));
+          EXPECT_TRUE(LoadSquads(squad_file, squads, host));
+          out.whole = LoadPilots(file, pilots, squads, host);
+          for (const auto& entry : pilots) out.pilots.emplace_back(entry.id, entry.record.SquadID);
+          for (uint32_t id = 1; id <= 3; ++id) out.members.push_back(squads.Get(id)->MemberCount);
+        }
+        out.calls = host.calls;
+        EXPECT_EQ(file.opened_again, 1);
+        return out;
+      };
+      SCOPED_TRACE(std::string(c.name) + (scores ? ", scores" : ", pilots"));
+      const Outcome one = read(false);
+      const Outcome halves = read(true);
+      EXPECT_EQ(one.whole, c.failing_record < 0 && !c.short_end);
+      EXPECT_TRUE(one.calls.back().starts_with(one.whole ? "bar 100" : "message "))
+          << one.calls.back();
+      EXPECT_EQ(halves.whole, one.whole);
+      EXPECT_EQ(halves.calls, one.calls);
+      EXPECT_EQ(halves.pilots, one.pilots);
+      EXPECT_EQ(halves.members, one.members);
+      EXPECT_EQ(halves.scores, one.scores);
+      EXPECT_EQ(halves.kill_points, one.kill_points);
+      EXPECT_EQ(halves.read_failure, one.read_failure);
+      EXPECT_TRUE(halves == one);
+    }
   }
 }
 

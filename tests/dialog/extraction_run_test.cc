@@ -3,8 +3,10 @@
 // made to fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "tests/support/scoped_state.h"
 #include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/zone_shapes.h"
 
 namespace zs::dialog {
 namespace {
@@ -286,6 +289,75 @@ TEST_F(FailedReadExtractionTest, AReadFailingInsideADatabaseEndsTheRunAfterItsBo
     EXPECT_EQ(dialog.state().Pilots.Size(), 0u);
     EXPECT_EQ(dialog.state().Squads.Size(), 0u);
     EXPECT_EQ(dialog.state().top_list.Count(), 0u);
+  }
+}
+
+// What an extraction showed, and the files it left.
+struct Extraction {
+  std::vector<std::string> calls;
+  std::map<std::string, std::string> files;
+};
+
+// Extracts every list and form of `score_id` from databases held in memory, into a folder of
+// its own.
+Extraction ExtractFrom(const std::map<std::string, std::string>& databases, uint32_t score_id,
+                       const std::map<std::string, testing::ReadFault>& faults, bool open_again) {
+  testing::TempDir out;
+  testing::ScopedCurrentDirectory cwd{out.path()};
+  testing::RecordingWindowSystem window;
+  testing::FixedClock clock{testing::kZoneNow};
+  testing::MemoryDialogFiles files;
+  files.dat_files = databases;
+  files.read_faults = faults;
+  files.files_open_again = open_again;
+  ExtractDialog dialog{window, clock, files};
+  dialog.State(kScoreId).text = std::to_string(score_id);
+  dialog.State(kMinKills).text = "2";
+  for (ControlId id : {kText, kHtml, kHtmlGroup}) dialog.State(id).checked = true;
+  dialog.RunExtraction();
+  Extraction extraction{window.host.calls, {}};
+  for (const auto& entry : std::filesystem::directory_iterator(out.path()))
+    extraction.files[entry.path().filename().string()] = ReadFile(entry.path().string());
+  return extraction;
+}
+
+// Databases of many records are read in two halves at once where a file gives a second
+// handle. Dense and scattered IDs, and a read failing in the second half of a database, must
+// show and write what reading through one handle does, byte for byte. (The dialog takes score
+// records in the order read, whatever their numbers: the other shapes read alike.)
+TEST(HalvesExtractionTest, ReadingInHalvesShowsAndWritesWhatOneHandleDoes) {
+  testing::ScopedTimeZone time_zone{"UTC"};
+  for (const testing::ZoneShape& shape : testing::kZoneShapes) {
+    if (shape.repeated_numbers || shape.halves_swapped) continue;
+    SCOPED_TRACE(shape.name);
+    testing::TempDir zone;
+    testing::WriteZoneShape(zone.path(), shape);
+    std::map<std::string, std::string> databases;
+    for (const std::string& name : kInputs) databases[name] = ReadFile(zone / name);
+    const std::string& scores = databases["score.dat"];
+    const uint32_t score_id = DecodeScoreRecord(
+        reinterpret_cast<const uint8_t*>(scores.data() + scores.size() / 3 / kScoreRecordSize *
+                                                             kScoreRecordSize)).ScoreID;
+    const auto late_fault = [&](const std::string& name) {
+      const size_t bytes = databases[name].size();
+      return std::map<std::string, testing::ReadFault>{
+          {name, testing::ReadFault{bytes - bytes / 5, FileCause::kDeviceFailure}}};
+    };
+    for (const auto& faults : {std::map<std::string, testing::ReadFault>{},
+                               late_fault("score.dat"), late_fault("user.dat")}) {
+      SCOPED_TRACE(faults.empty() ? "no fault" : faults.begin()->first + " fails late");
+      const Extraction one = ExtractFrom(databases, score_id, faults, false);
+      const Extraction halves = ExtractFrom(databases, score_id, faults, true);
+      if (faults.empty()) {
+        EXPECT_GT(one.files.size(), 30u);
+      }
+      const auto failure_boxes = std::count_if(
+          one.calls.begin(), one.calls.end(),
+          [](const std::string& call) { return call.starts_with("message Can't open file"); });
+      EXPECT_EQ(failure_boxes, faults.empty() ? 0 : 1);
+      EXPECT_EQ(halves.calls, one.calls);
+      EXPECT_TRUE(halves.files == one.files);
+    }
   }
 }
 

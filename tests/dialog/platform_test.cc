@@ -48,6 +48,42 @@ TEST_F(SystemDialogFilesTest, ARegularFileIsMeasuredReadInPiecesAndRewound) {
   EXPECT_EQ(std::string(buffer, 2), "ab");
 }
 
+// A file read in halves at once: the second handle starts where it is set and keeps a position
+// of its own.
+TEST_F(SystemDialogFilesTest, AnotherHandleReadsFromWhereItWasSetWithAPositionOfItsOwn) {
+  WriteFile(dir / "data.dat", "abcdefghij");
+  FileResult<std::unique_ptr<DatFile>> opened = files.OpenForReading(dir / "data.dat");
+  ASSERT_TRUE(opened.ok());
+  DatFile* file = opened.value().get();
+  char buffer[8] = {};
+  EXPECT_EQ(file->Read(buffer, 2), 2u);
+  std::unique_ptr<DatFile> again = file->OpenAgainAt(6);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Path(), file->Path());
+  EXPECT_EQ(again->Length(), 10u);
+  EXPECT_EQ(again->Read(buffer, 8), 4u);
+  EXPECT_EQ(std::string(buffer, 4), "ghij");
+  EXPECT_EQ(again->ReadFailure(), FileCause::kNone);
+  EXPECT_EQ(file->Read(buffer, 3), 3u);
+  EXPECT_EQ(std::string(buffer, 3), "cde");
+}
+
+// The zone server may put a new database in the old one's place while it is read: the second
+// half must come from the file the first half is read from.
+TEST_F(SystemDialogFilesTest, AnotherHandleIsOnTheFileOpenedNotOnWhatItsPathNamesNow) {
+  ZS_SKIP_UNLESS_POSIX("replacing a file that is open");
+  WriteFile(dir / "data.dat", "abcdefghij");
+  FileResult<std::unique_ptr<DatFile>> opened = files.OpenForReading(dir / "data.dat");
+  ASSERT_TRUE(opened.ok());
+  WriteFile(dir / "new.dat", "0123456789");
+  std::filesystem::rename(dir / "new.dat", dir / "data.dat");
+  std::unique_ptr<DatFile> again = opened.value()->OpenAgainAt(5);
+  ASSERT_NE(again, nullptr);
+  char buffer[8] = {};
+  EXPECT_EQ(again->Read(buffer, 8), 5u);
+  EXPECT_EQ(std::string(buffer, 5), "fghij");
+}
+
 // A process's memory is a regular file that measures 0 bytes, and its start, where nothing is
 // mapped, fails to read with the device's own error: no end of the file.
 TEST_F(SystemDialogFilesTest, AReadThatFailsTellsItsCause) {

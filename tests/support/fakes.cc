@@ -1,6 +1,7 @@
 #include "tests/support/fakes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -36,15 +37,23 @@ std::vector<std::string> RecordingHost::Messages() const {
 
 size_t MemoryDatFile::Read(void* buffer, size_t size) {
   if (failure_ != FileCause::kNone || size == 0) return 0;
-  size_t n = std::min(size, bytes_.size() - offset_);
+  size_t n = std::min(size, bytes_->size() - std::min(offset_, bytes_->size()));
   if (fault_ && offset_ + size > fault_->at) {
     n = std::min(n, fault_->at > offset_ ? fault_->at - offset_ : 0);
     failure_ = fault_->cause;
   }
-  std::memcpy(buffer, bytes_.data() + offset_, n);
+  std::memcpy(buffer, bytes_->data() + offset_, n);
   offset_ += n;
-  if (bytes_read_ != nullptr) *bytes_read_ += n;
+  if (bytes_read_ != nullptr) std::atomic_ref<uint64_t>(*bytes_read_) += n;
   return n;
+}
+
+std::unique_ptr<DatFile> MemoryDatFile::OpenAgainAt(uint64_t offset) {
+  if (!opens_again_) return nullptr;
+  auto again = std::make_unique<MemoryDatFile>(*this);
+  again->offset_ = static_cast<size_t>(offset);
+  again->failure_ = FileCause::kNone;
+  return again;
 }
 
 FileResult<std::unique_ptr<DatFile>> MemoryDialogFiles::OpenForReading(const std::string& path) {
@@ -55,7 +64,7 @@ FileResult<std::unique_ptr<DatFile>> MemoryDialogFiles::OpenForReading(const std
   return std::unique_ptr<DatFile>(std::make_unique<MemoryDatFile>(
       it->second, path,
       fault == read_faults.end() ? std::nullopt : std::optional<ReadFault>(fault->second),
-      &bytes_read[path]));
+      &bytes_read[path], files_open_again));
 }
 
 FileError MemoryDialogFiles::CreateText(const std::string& path, TextFile& file) {

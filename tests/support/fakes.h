@@ -67,22 +67,29 @@ class MemoryDatFile : public DatFile {
  public:
   explicit MemoryDatFile(std::string bytes, std::string path = "memory.dat",
                          std::optional<ReadFault> fault = std::nullopt,
-                         uint64_t* bytes_read = nullptr)
-      : bytes_(std::move(bytes)), path_(std::move(path)), fault_(fault), bytes_read_(bytes_read) {}
+                         uint64_t* bytes_read = nullptr, bool opens_again = true)
+      : bytes_(std::make_shared<const std::string>(std::move(bytes))),
+        path_(std::move(path)),
+        fault_(fault),
+        bytes_read_(bytes_read),
+        opens_again_(opens_again) {}
   const std::string& Path() const override { return path_; }
-  uint64_t Length() override { return bytes_.size(); }
+  uint64_t Length() override { return bytes_->size(); }
   size_t Read(void* buffer, size_t size) override;
   FileCause ReadFailure() const override { return failure_; }
   void SeekToStart() override {
     offset_ = 0;
     failure_ = FileCause::kNone;
   }
+  // Shares the bytes, the fault and the count of bytes read; nullptr unless opens_again.
+  std::unique_ptr<DatFile> OpenAgainAt(uint64_t offset) override;
 
  private:
-  std::string bytes_;
+  std::shared_ptr<const std::string> bytes_;
   std::string path_;
   std::optional<ReadFault> fault_;
-  uint64_t* bytes_read_;
+  uint64_t* bytes_read_;  // added to atomically: two handles may read at once
+  bool opens_again_;
   size_t offset_ = 0;
   FileCause failure_ = FileCause::kNone;
 };
@@ -100,6 +107,8 @@ class MemoryDialogFiles : public DialogFiles {
   std::set<std::string> refused;
   int opened = 0;  // calls of OpenForReading, whether the file was found or not
   std::map<std::string, uint64_t> bytes_read;  // path -> bytes delivered by every opening
+  // Whether an opened file gives another handle on itself (DatFile::OpenAgainAt).
+  bool files_open_again = true;
 };
 
 }  // namespace zs::testing
