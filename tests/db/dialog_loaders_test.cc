@@ -304,7 +304,6 @@ TEST_F(DialogLoadersTest, FilesReadInHalvesGiveWhatOneReadingGives) {
     std::vector<std::pair<uint32_t, uint64_t>> scores;  // number and place, in order taken
     uint64_t kill_points = 0;
     FileCause read_failure = FileCause::kNone;
-    bool operator==(const Outcome&) const = default;
   };
   for (const Case& c : cases) {
     for (const bool scores : {false, true}) {
@@ -358,7 +357,6 @@ TEST_F(DialogLoadersTest, FilesReadInHalvesGiveWhatOneReadingGives) {
       EXPECT_EQ(halves.scores, one.scores);
       EXPECT_EQ(halves.kill_points, one.kill_points);
       EXPECT_EQ(halves.read_failure, one.read_failure);
-      EXPECT_TRUE(halves == one);
     }
   }
 }
