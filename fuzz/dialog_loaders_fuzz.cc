@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zs::LoadSquads(squad_file, squads, host);
   zs::LoadPilots(pilot_file, pilots, squads, host);
   uint64_t seen = 0;
-  zs::ReadScoreFile(score_file, host, score_id,
-                    [&](std::span<const zs::ScoreRecord> batch) { seen += batch.size(); });
+  const zs::TakeScores take = [&](std::span<const zs::ScoreRecord> batch,
+                                  std::span<const uint64_t>) { seen += batch.size(); };
+  zs::ReadScoreFile(score_file, host, score_id, take, take);
   return 0;
 }
