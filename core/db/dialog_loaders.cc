@@ -40,7 +40,8 @@ bool ShowReadFailure(const DatFile& file, DialogHost& host) {
 
 // Shows why `file` gave fewer records than it measured: a failed read, or else a short record.
 void ShowEarlyEnd(const DatFile& file, const DialogDatabase& db, DialogHost& host) {
-  if (!ShowReadFailure(file, host)) host.ShowMessage(db.malformed, "Data Error", MessageIcon::kError);
+  if (!ShowReadFailure(file, host))
+    host.ShowMessage(db.malformed, "Data Error", MessageIcon::kError);
 }
 
 // The bar after each record: the share of bytes consumed, (100 × bytes) / length, set when it
