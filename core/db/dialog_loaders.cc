@@ -228,21 +228,22 @@ bool ReadScoreFile(DatFile& scores, DialogHost& host,
 }
 
 HalvesRead ReadScoreFile(DatFile& scores, DialogHost& host, uint32_t score_id,
-                              const TakeScores& take, const TakeScores& take_second,
-                              ScoreTotals* every) {
+                         const TakeScores& take, const TakeScores& take_second,
+                         ScoreTotals* every) {
   ScoreIdPicker first(score_id, take, every != nullptr);
   ScoreIdPicker second(score_id, take_second, every != nullptr);
   const HalvesRead read = ReadRecordHalves(
       scores, kScoreDatabase, host,
       [&](const uint8_t* bytes, size_t count, uint64_t place) { first(bytes, count, place); },
       [&](const uint8_t* bytes, size_t count, uint64_t place) { second(bytes, count, place); });
+  const auto add = [every](const ScoreTotals& half) {
+    every->kills += half.kills;
+    every->kill_points += half.kill_points;
+    every->flag_points += half.flag_points;
+  };
   if (every != nullptr) {
-    for (const ScoreIdPicker* half : {&first, &second}) {
-      if (half == &second && !read.second_follows) break;
-      every->kills += half->every().kills;
-      every->kill_points += half->every().kill_points;
-      every->flag_points += half->every().flag_points;
-    }
+    add(first.every());
+    if (read.second_follows) add(second.every());
   }
   return read;
 }

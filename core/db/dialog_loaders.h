@@ -51,7 +51,7 @@ struct HalvesRead {
 // take then gets the first half's records, and take_second, on a thread of its own, the second
 // half's.
 HalvesRead ReadScoreFile(DatFile& scores, DialogHost& host, uint32_t score_id,
-                              const TakeScores& take, const TakeScores& take_second,
-                              ScoreTotals* every = nullptr);
+                         const TakeScores& take, const TakeScores& take_second,
+                         ScoreTotals* every = nullptr);
 
 }  // namespace zs
