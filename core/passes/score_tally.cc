@@ -8,13 +8,14 @@
 #include "core/stats/pilot_stats.h"
 
 namespace zs {
-namespace {
 
 // What every pilot list makes of one record, by the list's place in the rules' order.
 struct PilotOffers {
   bool candidate[kPilotStatCount];
   double value[kPilotStatCount];
 };
+
+namespace {
 
 // Worked out with each kind's rules compiled in, read from its row at compile time: offering a
 // record to eight lists then takes no branch on the kind, which a walk over millions of records
@@ -59,6 +60,18 @@ namespace {
 // The place of a list's kind in `order`.
 size_t OrderPlace(const PilotOrder& order, StatKind kind) {
   return static_cast<size_t>(std::find(order.begin(), order.end(), kind) - order.begin());
+}
+
+// Brings what lets records pass the lists of `tally` up to the lists; order_place[l] is the place
+// of its l-th list's kind in the rules' order.
+void RaiseEntryBars(std::span<const size_t> order_place, ScoreIdTally& tally) {
+  TenthsReached common;
+  for (size_t l = 0; l < tally.pilot_lists.size(); ++l) {
+    GatheredList& list = tally.pilot_lists[l];
+    tally.entry_bars[order_place[l]] = list.candidates.Bar();
+    common = l == 0 ? list.tenths : common.Common(list.tenths);
+  }
+  tally.lists_tenths = common;
 }
 
 void MergeInto(ScoreIdTally& into, ScoreIdTally& from) {
@@ -108,7 +121,12 @@ TallyPlan PlanTally(const ConsoleState& state) {
 ScoreIdTally NewScoreIdTally(const TallyPlan& plan, uint32_t score_id) {
   ScoreIdTally tally(score_id);
   tally.tallied = true;
-  for (StatKind kind : plan.pilot_kinds) tally.pilot_lists.emplace_back(kind, plan.top_x);
+  std::vector<size_t> order_place;
+  for (StatKind kind : plan.pilot_kinds) {
+    tally.pilot_lists.emplace_back(kind, plan.top_x);
+    order_place.push_back(OrderPlace(plan.rules->order, kind));
+  }
+  RaiseEntryBars(order_place, tally);
   if (plan.squad_of_pilot != nullptr)
     tally.squad_index.assign(plan.squad_count, ScoreIdTally::kNoSums);
   return tally;
@@ -133,21 +151,21 @@ void ScoreTally::Start(uint64_t size) {
 }
 
 uint32_t ScoreTally::NumberOf(uint32_t score_id) {
+  // Small score IDs, the usual ones, are found by index, without a branch that records of
+  // mixed score IDs would mislead; the others through the hash.
+  if (score_id < small_numbers_.size() && small_numbers_[score_id] != kNoNumber)
+    return small_numbers_[score_id];
   if (last_number_ != kNoNumber && last_id_ == score_id) return last_number_;
-  // Small score IDs, the usual ones, are found by index; the others through the hash.
-  uint32_t number = score_id < small_numbers_.size() ? small_numbers_[score_id] : kNoNumber;
-  if (number == kNoNumber) {
-    number = numbers_.Add(score_id);
-    if (score_id < kSmallScoreIds) {
-      if (score_id >= small_numbers_.size()) small_numbers_.resize(score_id + 1, kNoNumber);
-      small_numbers_[score_id] = number;
-    }
-  }
+  const uint32_t number = numbers_.Add(score_id);
   if (number == tallies_.size()) {
     // A score ID whose lists are not built keeps none.
     const bool built = plan_.only_score_id == 0 || plan_.only_score_id == score_id;
     tallies_.emplace_back(score_id);
     tallies_.back().tallied = !built;
+  }
+  if (score_id < kSmallScoreIds) {
+    if (score_id >= small_numbers_.size()) small_numbers_.resize(score_id + 1, kNoNumber);
+    small_numbers_[score_id] = number;
   }
   last_id_ = score_id;
   last_number_ = number;
@@ -274,21 +292,12 @@ void ScoreTally::Add(const ScoreRecord& score, size_t pilot, uint32_t squad, Sco
   if (!tally.pilot_lists.empty()) {
     PilotOffers offers;
     plan_.rules->offer(score, plan_.min_kills, offers);
-    // A pilot left out still moves each list's progress as a candidate would, so that the
-    // console trail does not change with the list of names.
-    const bool offered = plan_.excluded == nullptr || plan_.excluded[pilot] == 0;
-    for (size_t l = 0; l < tally.pilot_lists.size(); ++l) {
-      GatheredList& list = tally.pilot_lists[l];
-      const size_t k = order_place_[l];
-      if (!offers.candidate[k]) continue;
-      if (offered && list.candidates.MayEnter(offers.value[k], score.RecordNumber)) {
-        Candidates::Offer offer{offers.value[k], score.RecordNumber, static_cast<uint32_t>(pilot)};
-        offer.kills = score.Kills;
-        offer.deaths = score.Deaths;
-        list.candidates.Add(offer);
-      }
-      list.tenths.Add(percent);
-    }
+    // Past the first records, few records enter any list or bring one a tenth: those few are
+    // found without a branch a list, and only they are offered.
+    bool offer = tally.lists_tenths.IsNew(percent);
+    for (size_t k = 0; k < kPilotStatCount; ++k)
+      offer |= offers.candidate[k] & (offers.value[k] >= tally.entry_bars[k]);
+    if (offer) OfferToLists(score, pilot, percent, offers, tally);
   }
   if (squad == TallyPlan::kNoSquad || tally.squad_index.empty()) return;
   uint32_t& index = tally.squad_index[squad];
@@ -299,6 +308,26 @@ void ScoreTally::Add(const ScoreRecord& score, size_t pilot, uint32_t squad, Sco
   }
   tally.squad_sums[index].Add(score);
   if (!tally.squad_tenths.Complete(50)) tally.squad_tenths.Add(share_of_50_.At(score.RecordNumber));
+}
+
+void ScoreTally::OfferToLists(const ScoreRecord& score, size_t pilot, uint64_t percent,
+                              const PilotOffers& offers, ScoreIdTally& tally) {
+  // A pilot left out still moves each list's progress as a candidate would, so that the
+  // console trail does not change with the list of names.
+  const bool offered = plan_.excluded == nullptr || plan_.excluded[pilot] == 0;
+  for (size_t l = 0; l < tally.pilot_lists.size(); ++l) {
+    GatheredList& list = tally.pilot_lists[l];
+    const size_t k = order_place_[l];
+    if (!offers.candidate[k]) continue;
+    if (offered && list.candidates.MayEnter(offers.value[k], score.RecordNumber)) {
+      Candidates::Offer offer{offers.value[k], score.RecordNumber, static_cast<uint32_t>(pilot)};
+      offer.kills = score.Kills;
+      offer.deaths = score.Deaths;
+      list.candidates.Add(offer);
+    }
+    list.tenths.Add(percent);
+  }
+  RaiseEntryBars(order_place_, tally);
 }
 
 void ScoreTally::Merge(ScoreTally&& other) {
@@ -323,6 +352,7 @@ void ScoreTally::Merge(ScoreTally&& other) {
     }
     TallyKept(into);
     MergeInto(into, from);
+    RaiseEntryBars(order_place_, into);
   }
 }
 

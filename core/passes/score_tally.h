@@ -21,6 +21,7 @@ namespace zs {
 // What each program's pilot lists make of a record: which records are candidates, and their
 // values. Side by side, one for each program.
 struct PilotRules;
+struct PilotOffers;
 extern const PilotRules kConsolePilotRules;
 extern const PilotRules kDialogPilotRules;
 
@@ -87,6 +88,9 @@ class ScoreTally final : public ScoreSink {
   void Add(const ScoreRecord& score, size_t pilot, uint32_t squad, ScoreIdTally& tally);
   // The same for a score ID whose records are kept.
   void Keep(const ScoreRecord& score, ScoreIdTally& tally);
+  // Offers a record, of `offers`, to every pilot list of `tally`.
+  void OfferToLists(const ScoreRecord& score, size_t pilot, uint64_t percent,
+                    const PilotOffers& offers, ScoreIdTally& tally);
   // The share p = 100 × slot / size of every record with a loaded pilot.
   uint64_t NoteWithPilot(const ScoreRecord& score, ScoreIdTally& tally);
 

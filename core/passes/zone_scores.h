@@ -2,7 +2,9 @@
 // and the list of score IDs need of them, so that no record is kept once it is read.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "core/passes/gathered_list.h"
@@ -16,7 +18,9 @@ namespace zs {
 struct ScoreIdTally {
   static constexpr uint32_t kNoSums = ~uint32_t{0};
 
-  explicit ScoreIdTally(uint32_t id) : score_id(id) {}
+  explicit ScoreIdTally(uint32_t id) : score_id(id) {
+    entry_bars.fill(std::numeric_limits<double>::infinity());
+  }
 
   uint32_t score_id;
   bool with_pilot = false;  // one of its records has a loaded pilot
@@ -27,6 +31,11 @@ struct ScoreIdTally {
   std::vector<ScoreRecord> kept;
   // The enabled pilot lists, in build order, with the tenths their own walk would reach.
   std::vector<GatheredList> pilot_lists;
+  // What lets most records pass the pilot lists by: by a kind's place in the rules' order, no
+  // lower value may enter its list (infinite for a list not built), and the tenths that every
+  // list has reached. Either may lag behind the lists, never run ahead of them.
+  std::array<double, kPilotStatCount> entry_bars;
+  TenthsReached lists_tenths;
   // Set once the walk and every pilot list have reached all their tenths: a record's share then
   // adds nothing, and need not be worked out.
   bool pilot_tenths_complete = false;

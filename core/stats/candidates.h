@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,11 @@ class Candidates {
                                                                       kMostReserved)));
   }
 
+  // No offer of a lower value may enter; one of this value may. Only rises as offers come.
+  double Bar() const {
+    if (top_x_ == 0) return std::numeric_limits<double>::infinity();
+    return full_ ? bar_.value : -std::numeric_limits<double>::infinity();
+  }
   bool MayEnter(double value, uint32_t slot) const {
     return top_x_ != 0 &&
            (!full_ || value > bar_.value || (value == bar_.value && slot < bar_.slot));

@@ -99,6 +99,12 @@ class TenthsReached {
   }
   // Adds the tenths that another part of the same walk reached.
   void Merge(const TenthsReached& other) { mask_ |= other.mask_; }
+  // The tenths that both reached.
+  TenthsReached Common(const TenthsReached& other) const {
+    TenthsReached common;
+    common.mask_ = mask_ & other.mask_;
+    return common;
+  }
   bool operator==(const TenthsReached&) const = default;
   // The dots of the ascending scan, in `dots`.
   void EchoTo(ScanDots& dots) const {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/db/database_loader.h"
+#include "core/stats/pilot_stats.h"
 #include "tests/support/console_passes.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
@@ -163,6 +165,75 @@ TEST(ScoreTallyTest, MergesTalliesWhetherTheirScoreIdsKeepOrTallyTheirRecords) {
     first.Merge(std::move(second));
     ZoneScores got = settled(first);
     ExpectSame(got, want, 30);
+  }
+}
+
+// Each list keeps the best of its candidates by value, ties by record number, and reaches the
+// tenths of its candidates' records, whatever order the records come in and whichever lists are
+// built. Values tie often, at the worst kept value too, where a record of a lower number that
+// comes later must still enter.
+TEST(ScoreTallyTest, EveryListKeepsTheBestOfItsCandidatesWhateverTheirOrder) {
+  constexpr uint32_t kSize = 20011;  // a prime: the numbers below visit every slot once
+  std::mt19937 random(11);
+  std::vector<ScoreRecord> records;
+  for (uint32_t i = 0; i < kSize; ++i) {
+    records.push_back(ScoreRecord{static_cast<uint32_t>((uint64_t{i} * 7919) % kSize), 1,
+                                  static_cast<uint32_t>(1 + random() % 60),
+                                  static_cast<uint16_t>(random() % 12),
+                                  static_cast<uint16_t>(random() % 1000),
+                                  static_cast<uint32_t>(random() % 100000),
+                                  static_cast<uint32_t>(random() % 8)});
+  }
+  testing::RecordingReporter reporter;
+  testing::FixedClock clock{0};
+  ConsoleState state{reporter, clock};
+  // Few records have more kills than this: those lists reach their tenths late.
+  state.settings.General.MinKills = 10;
+  for (uint32_t id = 1; id <= 60; ++id) {
+    PilotRecord pilot;
+    pilot.UserID = id;
+    state.tables.Pilots.Put(id, pilot);
+  }
+  state.SettleZone(true);
+  // Every list, then each alone.
+  std::vector<std::vector<StatKind>> builds{{kConsolePilotOrder.begin(), kConsolePilotOrder.end()}};
+  for (StatKind kind : kConsolePilotOrder) builds.push_back({kind});
+  for (const std::vector<StatKind>& kinds : builds) {
+    for (const uint32_t top_x : {1u, 10u, 300u}) {
+      SCOPED_TRACE(::testing::Message() << kinds.size() << " lists, TopX " << top_x);
+      state.settings.General.TopX = top_x;
+      TallyPlan plan = console::PlanTally(state);
+      plan.pilot_kinds = kinds;
+      ScoreTally tally(plan);
+      tally.Start(kSize);
+      tally.Take(records);
+      ZoneScores scores = tally.Finish();
+      ASSERT_EQ(scores.by_id.size(), 1u);
+      ScoreIdTally& got = scores.by_id[0];
+      for (size_t l = 0; l < kinds.size(); ++l) {
+        const PilotStat& stat = PilotStatOf(kinds[l]);
+        SCOPED_TRACE(stat.info.display_name);
+        std::vector<Candidates::Offer> want;
+        TenthsReached want_tenths;
+        for (const ScoreRecord& r : records) {
+          if (!stat.console_candidate(r, state.settings.General.MinKills)) continue;
+          want.push_back(Candidates::Offer{stat.console_value(r), r.RecordNumber, r.UserID - 1});
+          want_tenths.Add(uint64_t{100} * r.RecordNumber / kSize);
+        }
+        std::sort(want.begin(), want.end(), [](const auto& a, const auto& b) {
+          return a.value > b.value || (a.value == b.value && a.slot < b.slot);
+        });
+        want.resize(std::min<size_t>(want.size(), top_x));
+        const auto& best = got.pilot_lists[l].candidates.Best();
+        ASSERT_EQ(best.size(), want.size());
+        for (size_t r = 0; r < want.size(); ++r) {
+          EXPECT_EQ(best[r].value, want[r].value);
+          EXPECT_EQ(best[r].slot, want[r].slot);
+          EXPECT_EQ(best[r].source, want[r].source);
+        }
+        EXPECT_TRUE(got.pilot_lists[l].tenths == want_tenths);
+      }
+    }
   }
 }
 
