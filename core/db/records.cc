@@ -58,19 +58,6 @@ SquadRecord DecodeSquadRecord(const uint8_t* bytes) {
   return r;
 }
 
-ScoreRecord DecodeScoreRecord(const uint8_t* bytes) {
-  namespace layout = score_layout;
-  ScoreRecord r;
-  r.RecordNumber = DecodeFixed32(bytes + layout::kRecordNumber);
-  r.ScoreID = DecodeFixed32(bytes + layout::kScoreId);
-  r.UserID = DecodeFixed32(bytes + layout::kUserId);
-  r.Kills = DecodeFixed16(bytes + layout::kKills);
-  r.Deaths = DecodeFixed16(bytes + layout::kDeaths);
-  r.KillPoints = DecodeFixed32(bytes + layout::kKillPoints);
-  r.FlagPoints = DecodeFixed32(bytes + layout::kFlagPoints);
-  return r;
-}
-
 // Each byte is written once: the layouts' fields and unused spans cover the record exactly.
 void EncodePilotRecord(const PilotRecord& record, uint8_t* out) {
   namespace layout = pilot_layout;

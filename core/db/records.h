@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/db/little_endian.h"
 #include "core/db/record_layout.h"
 
 namespace zs {
@@ -74,7 +75,21 @@ struct ScoreRecord {
 
 PilotRecord DecodePilotRecord(const uint8_t* bytes);  // kPilotRecordSize bytes
 SquadRecord DecodeSquadRecord(const uint8_t* bytes);  // kSquadRecordSize bytes
-ScoreRecord DecodeScoreRecord(const uint8_t* bytes);  // kScoreRecordSize bytes
+
+// kScoreRecordSize bytes. Inline: millions of records are decoded in a row, each field straight
+// into the record, which a call returning the record through memory would copy again.
+inline ScoreRecord DecodeScoreRecord(const uint8_t* bytes) {
+  namespace layout = score_layout;
+  ScoreRecord r;
+  r.RecordNumber = DecodeFixed32(bytes + layout::kRecordNumber);
+  r.ScoreID = DecodeFixed32(bytes + layout::kScoreId);
+  r.UserID = DecodeFixed32(bytes + layout::kUserId);
+  r.Kills = DecodeFixed16(bytes + layout::kKills);
+  r.Deaths = DecodeFixed16(bytes + layout::kDeaths);
+  r.KillPoints = DecodeFixed32(bytes + layout::kKillPoints);
+  r.FlagPoints = DecodeFixed32(bytes + layout::kFlagPoints);
+  return r;
+}
 
 // Counts of many score records added up, as the usage figures total them.
 struct ScoreTotals {
