@@ -41,19 +41,44 @@ void OfferToEveryList(const ScoreRecord& score, uint32_t min_kills, PilotOffers&
                                                std::make_index_sequence<kOrder.size()>());
 }
 
+template <const PilotOrder& kOrder, auto kCandidate, auto kValue, size_t I>
+bool ReachesBar(const ScoreRecord& score, uint32_t min_kills, const double* bars) {
+  constexpr auto is_candidate = PilotStatOf(kOrder[I]).*kCandidate;
+  constexpr auto value_of = PilotStatOf(kOrder[I]).*kValue;
+  return is_candidate(score, min_kills) && value_of(score) >= bars[I];
+}
+
+// Each list's test without a branch between them: almost every record fails them all.
+template <const PilotOrder& kOrder, auto kCandidate, auto kValue, size_t... I>
+bool ReachesABar(const ScoreRecord& score, uint32_t min_kills, const double* bars,
+                 std::index_sequence<I...>) {
+  return (ReachesBar<kOrder, kCandidate, kValue, I>(score, min_kills, bars) | ...);
+}
+
+// Whether the record is a candidate of a list whose value reaches bars[k], k the list's place
+// in kOrder.
+template <const PilotOrder& kOrder, auto kCandidate, auto kValue>
+bool ReachesABar(const ScoreRecord& score, uint32_t min_kills, const double* bars) {
+  return ReachesABar<kOrder, kCandidate, kValue>(score, min_kills, bars,
+                                                 std::make_index_sequence<kOrder.size()>());
+}
+
 }  // namespace
 
 struct PilotRules {
   const PilotOrder& order;
   void (*offer)(const ScoreRecord& score, uint32_t min_kills, PilotOffers& offers);
+  bool (*reaches)(const ScoreRecord& score, uint32_t min_kills, const double* bars);
 };
 
 const PilotRules kConsolePilotRules{
-    kConsolePilotOrder, OfferToEveryList<kConsolePilotOrder, &PilotStat::console_candidate,
-                                         &PilotStat::console_value>};
+    kConsolePilotOrder,
+    OfferToEveryList<kConsolePilotOrder, &PilotStat::console_candidate, &PilotStat::console_value>,
+    ReachesABar<kConsolePilotOrder, &PilotStat::console_candidate, &PilotStat::console_value>};
 const PilotRules kDialogPilotRules{
     kDialogPilotOrder,
-    OfferToEveryList<kDialogPilotOrder, &PilotStat::dialog_candidate, &PilotStat::dialog_value>};
+    OfferToEveryList<kDialogPilotOrder, &PilotStat::dialog_candidate, &PilotStat::dialog_value>,
+    ReachesABar<kDialogPilotOrder, &PilotStat::dialog_candidate, &PilotStat::dialog_value>};
 
 namespace {
 
@@ -289,15 +314,14 @@ void ScoreTally::TallyKept(ScoreIdTally& tally) {
 
 void ScoreTally::Add(const ScoreRecord& score, size_t pilot, uint32_t squad, ScoreIdTally& tally) {
   const uint64_t percent = NoteWithPilot(score, tally);
-  if (!tally.pilot_lists.empty()) {
+  // Past the first records, few records enter any list or bring one a tenth: only those few
+  // are offered to the lists.
+  if (!tally.pilot_lists.empty() &&
+      (plan_.rules->reaches(score, plan_.min_kills, tally.entry_bars.data()) ||
+       tally.lists_tenths.IsNew(percent))) {
     PilotOffers offers;
     plan_.rules->offer(score, plan_.min_kills, offers);
-    // Past the first records, few records enter any list or bring one a tenth: those few are
-    // found without a branch a list, and only they are offered.
-    bool offer = tally.lists_tenths.IsNew(percent);
-    for (size_t k = 0; k < kPilotStatCount; ++k)
-      offer |= offers.candidate[k] & (offers.value[k] >= tally.entry_bars[k]);
-    if (offer) OfferToLists(score, pilot, percent, offers, tally);
+    OfferToLists(score, pilot, percent, offers, tally);
   }
   if (squad == TallyPlan::kNoSquad || tally.squad_index.empty()) return;
   uint32_t& index = tally.squad_index[squad];
