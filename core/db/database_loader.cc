@@ -4,9 +4,11 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "core/base/platform.h"
 #include "core/base/run_beside.h"
@@ -198,19 +200,39 @@ uint64_t SlotsUpTo(uint64_t count, uint32_t largest) {
 }
 
 // Reads the records of `path` from the start into the two sinks (see ReadScores). `in` is the
-// stream the run opened; the second half is read through a stream of its own. Read failures
-// end the run.
+// stream the run opened; on two threads the other reads through a stream of its own. Read
+// failures end the run.
+//
+// On two threads the file is read in chunks that each thread takes in turn, the next one not yet
+// taken: a thread that the machine slows reads fewer of them instead of holding the other up.
+// Each sink takes its chunks in the order of the file.
 struct SplitRead {
-  SunkRun first;
-  SunkRun second;
-  uint64_t count() const { return first.count + second.count; }
-  // Whether the two halves together ascend.
-  bool Ascending() const {
-    return first.ascending && second.ascending &&
-           (first.count == 0 || second.count == 0 || first.last < second.first);
+  std::vector<SunkRun> runs;  // by chunk, in the order of the file
+  uint64_t count() const {
+    uint64_t count = 0;
+    for (const SunkRun& run : runs) count += run.count;
+    return count;
   }
-  uint32_t Last() const { return second.count > 0 ? second.last : first.last; }
+  // Whether the chunks together ascend.
+  bool Ascending() const {
+    const SunkRun* before = nullptr;
+    for (const SunkRun& run : runs) {
+      if (run.count == 0) continue;
+      if (!run.ascending || (before != nullptr && before->last >= run.first)) return false;
+      before = &run;
+    }
+    return true;
+  }
+  uint32_t Last() const {
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+      if (run->count > 0) return run->last;
+    return 0;
+  }
 };
+
+// Chunks of the file on two threads: about this many, of no fewer records than kLeastChunk.
+constexpr uint64_t kChunks = 32;
+constexpr uint64_t kLeastChunk = uint64_t{1} << 14;
 
 SplitRead ReadIntoSinks(RecordStream& in, const std::string& path, uint64_t expected,
                         uint64_t size, bool ascending_only, ScoreSink& first,
@@ -223,20 +245,57 @@ SplitRead ReadIntoSinks(RecordStream& in, const std::string& path, uint64_t expe
   second.Start(size);
   SplitRead read;
   if (!in.Rewind()) reporter.FatalError(file.read_failure);
-  RecordStream tail;
-  const uint64_t first_count = expected / 2;
-  const bool split = two_threads && expected >= kLeastSplit && tail.Open(path) &&
-                     tail.Seek(first_count * kScoreRecordSize);
+  RecordStream other;
+  const bool split = two_threads && expected >= kLeastSplit && other.Open(path);
   if (!split) {
-    read.first = SinkRecords(in, UINT64_MAX, first, progress, stop_unordered);
+    read.runs.push_back(SinkRecords(in, UINT64_MAX, first, progress, stop_unordered));
     EndRunOnReadError(in, path, file, reporter);
     return read;
   }
-  RunBeside(
-      [&] { read.second = SinkRecords(tail, UINT64_MAX, second, [](uint64_t) {}, stop_unordered); },
-      [&] { read.first = SinkRecords(in, first_count, first, progress, stop_unordered); });
+  const uint64_t chunk = std::max(kLeastChunk, expected / kChunks);
+  const size_t chunks = static_cast<size_t>((expected + chunk - 1) / chunk);
+  read.runs.resize(chunks);
+  // A chunk read in full (the last one: to the end of the file), published to the other thread.
+  const std::unique_ptr<std::atomic<bool>[]> whole(new std::atomic<bool>[chunks]);
+  for (size_t c = 0; c < chunks; ++c) whole[c].store(false, std::memory_order_relaxed);
+  std::atomic<size_t> next{0};
+  // Set when a thread stops early, so that the other takes no more chunks.
+  std::atomic<bool> halt{false};
+  auto take_chunks = [&](RecordStream& stream, ScoreSink& sink, auto after_chunk) {
+    for (size_t c = next.fetch_add(1); c < chunks && !halt.load(std::memory_order_relaxed);
+         c = next.fetch_add(1)) {
+      if (!stream.Seek(c * chunk * kScoreRecordSize)) {
+        halt.store(true, std::memory_order_relaxed);
+        break;
+      }
+      const uint64_t most = c + 1 == chunks ? UINT64_MAX : chunk;
+      read.runs[c] = SinkRecords(stream, most, sink, [](uint64_t) {}, stop_unordered);
+      // A read that failed, a file that shrank, numbers out of order: the run ends or the
+      // file is read another way, either way without the chunks left.
+      if (stream.ReadError() || (c + 1 < chunks && read.runs[c].count < most) ||
+          (stop_unordered != nullptr && stop_unordered->load(std::memory_order_relaxed))) {
+        halt.store(true, std::memory_order_relaxed);
+        break;
+      }
+      whole[c].store(true, std::memory_order_release);
+      after_chunk();
+    }
+  };
+  // The count told is that of the chunks read in full from the start, and then of what the
+  // first chunk not read in full took: the same whichever thread read what.
+  size_t told = 0;
+  uint64_t told_count = 0;
+  auto tell_whole_chunks = [&] {
+    for (; told < chunks && whole[told].load(std::memory_order_acquire); ++told)
+      told_count += read.runs[told].count;
+    progress(told_count);
+  };
+  RunBeside([&] { take_chunks(other, second, [] {}); },
+            [&] { take_chunks(in, first, tell_whole_chunks); });
+  tell_whole_chunks();
+  if (told < chunks) progress(told_count + read.runs[told].count);
   EndRunOnReadError(in, path, file, reporter);
-  EndRunOnReadError(tail, path, file, reporter);
+  EndRunOnReadError(other, path, file, reporter);
   return read;
 }
 

@@ -110,6 +110,35 @@ TEST(ScoreTallyTest, TallyWhileReadingMatchesTallyOfTheRecordsHeld) {
   }
 }
 
+// On two threads the file is read in pieces that either thread may take. Numbers that drop
+// once, wherever that falls (inside a piece or between two), still send the file the general
+// way, and the tally is the one of the records held.
+TEST(ScoreTallyTest, NumbersThatDropAnywhereAreTalliedAsTheRecordsHeld) {
+  testing::TempDir dir;
+  testing::WriteZoneShape(dir.path(), testing::kZoneShapes[0]);
+  const std::string ascending = testing::ReadFile(dir / "score.dat");
+  const size_t count = ascending.size() / kScoreRecordSize;
+  for (size_t drop = 8192; drop < count; drop += 8192) {
+    SCOPED_TRACE(drop);
+    const size_t at = (count - drop) * kScoreRecordSize;
+    testing::WriteFile(dir / "score.dat", ascending.substr(at) + ascending.substr(0, at));
+    testing::RecordingReporter held_reporter;
+    testing::FixedClock clock{0};
+    ConsoleState held{held_reporter, clock};
+    Configure(held, dir);
+    LoadDatabases(held.settings, held.tables, held_reporter);
+    testing::TallyHeld(held);
+    testing::RecordingReporter reporter;
+    ConsoleState read{reporter, clock};
+    Configure(read, dir);
+    LoadUsersAndSquads(read.settings, read.tables, reporter);
+    read.SettleZone(true);
+    console::ReadAndTallyScores(read, true);
+    EXPECT_EQ(reporter.echoed, held_reporter.echoed);
+    ExpectSame(read.scores, held.scores, held.tables.Squads.Count());
+  }
+}
+
 // A score ID's records are kept until it has many, then tallied: two tallies of parts of one
 // file merge to the tally of the whole, whichever of them has tallied its records.
 TEST(ScoreTallyTest, MergesTalliesWhetherTheirScoreIdsKeepOrTallyTheirRecords) {
