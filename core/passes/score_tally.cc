@@ -315,13 +315,15 @@ void ScoreTally::TallyKept(ScoreIdTally& tally) {
 void ScoreTally::Add(const ScoreRecord& score, size_t pilot, uint32_t squad, ScoreIdTally& tally) {
   const uint64_t percent = NoteWithPilot(score, tally);
   // Past the first records, few records enter any list or bring one a tenth: only those few
-  // are offered to the lists.
+  // are offered to the lists. Where the last one entered, this one likely does too (values
+  // that rise with the record numbers), and the bars are not tested twice.
   if (!tally.pilot_lists.empty() &&
-      (plan_.rules->reaches(score, plan_.min_kills, tally.entry_bars.data()) ||
+      (tally.last_entered ||
+       plan_.rules->reaches(score, plan_.min_kills, tally.entry_bars.data()) ||
        tally.lists_tenths.IsNew(percent))) {
     PilotOffers offers;
     plan_.rules->offer(score, plan_.min_kills, offers);
-    OfferToLists(score, pilot, percent, offers, tally);
+    tally.last_entered = OfferToLists(score, pilot, percent, offers, tally);
   }
   if (squad == TallyPlan::kNoSquad || tally.squad_index.empty()) return;
   uint32_t& index = tally.squad_index[squad];
@@ -334,11 +336,13 @@ void ScoreTally::Add(const ScoreRecord& score, size_t pilot, uint32_t squad, Sco
   if (!tally.squad_tenths.Complete(50)) tally.squad_tenths.Add(share_of_50_.At(score.RecordNumber));
 }
 
-void ScoreTally::OfferToLists(const ScoreRecord& score, size_t pilot, uint64_t percent,
+bool ScoreTally::OfferToLists(const ScoreRecord& score, size_t pilot, uint64_t percent,
                               const PilotOffers& offers, ScoreIdTally& tally) {
   // A pilot left out still moves each list's progress as a candidate would, so that the
   // console trail does not change with the list of names.
   const bool offered = plan_.excluded == nullptr || plan_.excluded[pilot] == 0;
+  bool entered = false;
+  bool new_tenth = false;
   for (size_t l = 0; l < tally.pilot_lists.size(); ++l) {
     GatheredList& list = tally.pilot_lists[l];
     const size_t k = order_place_[l];
@@ -348,10 +352,19 @@ void ScoreTally::OfferToLists(const ScoreRecord& score, size_t pilot, uint64_t p
       offer.kills = score.Kills;
       offer.deaths = score.Deaths;
       list.candidates.Add(offer);
+      tally.entry_bars[k] = list.candidates.Bar();
+      entered = true;
     }
-    list.tenths.Add(percent);
+    if (list.tenths.IsNew(percent)) {
+      list.tenths.Add(percent);
+      new_tenth = true;
+    }
   }
-  RaiseEntryBars(order_place_, tally);
+  // Where every record enters, as in a zone whose values rise with the record numbers, this is
+  // done for every record: the bars are kept up as the lists change, the tenths only looked at
+  // anew when one is reached.
+  if (new_tenth) RaiseEntryBars(order_place_, tally);
+  return entered;
 }
 
 void ScoreTally::Merge(ScoreTally&& other) {

@@ -88,8 +88,8 @@ class ScoreTally final : public ScoreSink {
   void Add(const ScoreRecord& score, size_t pilot, uint32_t squad, ScoreIdTally& tally);
   // The same for a score ID whose records are kept.
   void Keep(const ScoreRecord& score, ScoreIdTally& tally);
-  // Offers a record, of `offers`, to every pilot list of `tally`.
-  void OfferToLists(const ScoreRecord& score, size_t pilot, uint64_t percent,
+  // Offers a record, of `offers`, to every pilot list of `tally`; true when a list took it.
+  bool OfferToLists(const ScoreRecord& score, size_t pilot, uint64_t percent,
                     const PilotOffers& offers, ScoreIdTally& tally);
   // The share p = 100 × slot / size of every record with a loaded pilot.
   uint64_t NoteWithPilot(const ScoreRecord& score, ScoreIdTally& tally);

@@ -36,6 +36,7 @@ struct ScoreIdTally {
   // list has reached. Either may lag behind the lists, never run ahead of them.
   std::array<double, kPilotStatCount> entry_bars;
   TenthsReached lists_tenths;
+  bool last_entered = false;  // a list took the last record offered
   // Set once the walk and every pilot list have reached all their tenths: a record's share then
   // adds nothing, and need not be worked out.
   bool pilot_tenths_complete = false;

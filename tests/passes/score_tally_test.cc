@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <string>
 #include <utility>
@@ -239,6 +240,15 @@ TEST(ScoreTallyTest, EveryListKeepsTheBestOfItsCandidatesWhateverTheirOrder) {
       ZoneScores scores = tally.Finish();
       ASSERT_EQ(scores.by_id.size(), 1u);
       ScoreIdTally& got = scores.by_id[0];
+      // The bars that let records pass are those of the lists, each at its kind's place (a bar
+      // at another place would let the list's records pass, or turn them away).
+      for (size_t k = 0; k < kPilotStatCount; ++k) {
+        const auto built = std::find(kinds.begin(), kinds.end(), kConsolePilotOrder[k]);
+        EXPECT_EQ(got.entry_bars[k],
+                  built == kinds.end()
+                      ? std::numeric_limits<double>::infinity()
+                      : got.pilot_lists[built - kinds.begin()].candidates.Bar());
+      }
       for (size_t l = 0; l < kinds.size(); ++l) {
         const PilotStat& stat = PilotStatOf(kinds[l]);
         SCOPED_TRACE(stat.info.display_name);
