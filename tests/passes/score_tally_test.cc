@@ -19,13 +19,28 @@
 namespace zs {
 namespace {
 
-
 void Configure(ConsoleState& state, const testing::TempDir& dir) {
   state.settings.General.DatUser = dir / "user.dat";
   state.settings.General.DatSquad = dir / "squad.dat";
   state.settings.General.DatScore = dir / "score.dat";
   state.settings.General.TopX = 25;
   state.settings.General.MinKills = 3;
+}
+
+// Pilots 1 to `pilots`, pilot n in squad n % 31 of squads 1 to 30 (0: none), settled.
+void PutZone(ConsoleState& state, uint32_t pilots) {
+  for (uint32_t id = 1; id <= 30; ++id) {
+    SquadRecord squad;
+    squad.SquadID = id;
+    state.tables.Squads.Put(id, squad);
+  }
+  for (uint32_t id = 1; id <= pilots; ++id) {
+    PilotRecord pilot;
+    pilot.UserID = id;
+    pilot.SquadID = id % 31;
+    state.tables.Pilots.Put(id, pilot);
+  }
+  state.SettleZone(true);
 }
 
 std::vector<SquadSums> DenseSums(const ScoreIdTally& tally, size_t squads) {
@@ -78,42 +93,47 @@ void ExpectSame(ZoneScores& got, ZoneScores& want, size_t squads) {
   }
 }
 
-// The tally made while the file is read, in halves or whole, is the one made from the records
-// held in memory after the later of two records with one number has replaced the earlier.
+// Tallies the zone written in `dir` as a run does, reading score.dat on one thread or two, and
+// expects the console and the tally of the records held in memory, where the later of two
+// records with one number has replaced the earlier.
+void ExpectTallyOfTheRecordsHeld(const testing::TempDir& dir, bool two_threads) {
+  testing::RecordingReporter held_reporter;
+  testing::FixedClock clock{0};
+  ConsoleState held{held_reporter, clock};
+  Configure(held, dir);
+  LoadDatabases(held.settings, held.tables, held_reporter);
+  testing::TallyHeld(held);
+  testing::RecordingReporter reporter;
+  ConsoleState read{reporter, clock};
+  Configure(read, dir);
+  LoadUsersAndSquads(read.settings, read.tables, reporter);
+  read.SettleZone(true);
+  console::ReadAndTallyScores(read, two_threads);
+  // Score IDs of few records are tallied when their lists are gathered.
+  const TallyPlan plan = console::PlanTally(read);
+  ScoreTally kept(plan);
+  kept.Start(read.scores.size);
+  for (ScoreIdTally& tally : read.scores.by_id) kept.TallyKept(tally);
+  EXPECT_EQ(reporter.echoed, held_reporter.echoed);
+  EXPECT_EQ(read.tables.Scores.All().size(), 0u) << "no record is kept";
+  ExpectSame(read.scores, held.scores, held.tables.Squads.Count());
+}
+
 TEST(ScoreTallyTest, TallyWhileReadingMatchesTallyOfTheRecordsHeld) {
   for (const testing::ZoneShape& shape : testing::kZoneShapes) {
     SCOPED_TRACE(shape.name);
     testing::TempDir dir;
     testing::WriteZoneShape(dir.path(), shape);
-    testing::RecordingReporter held_reporter;
-    testing::FixedClock clock{0};
-    ConsoleState held{held_reporter, clock};
-    Configure(held, dir);
-    LoadDatabases(held.settings, held.tables, held_reporter);
-    testing::TallyHeld(held);
     for (bool two_threads : {false, true}) {
       SCOPED_TRACE(two_threads ? "two threads" : "one thread");
-      testing::RecordingReporter reporter;
-      ConsoleState read{reporter, clock};
-      Configure(read, dir);
-      LoadUsersAndSquads(read.settings, read.tables, reporter);
-      read.SettleZone(true);
-      console::ReadAndTallyScores(read, two_threads);
-      // Score IDs of few records are tallied when their lists are gathered.
-      const TallyPlan plan = console::PlanTally(read);
-      ScoreTally kept(plan);
-      kept.Start(read.scores.size);
-      for (ScoreIdTally& tally : read.scores.by_id) kept.TallyKept(tally);
-      EXPECT_EQ(reporter.echoed, held_reporter.echoed);
-      EXPECT_EQ(read.tables.Scores.All().size(), 0u) << "no record is kept";
-      ExpectSame(read.scores, held.scores, held.tables.Squads.Count());
+      ExpectTallyOfTheRecordsHeld(dir, two_threads);
     }
   }
 }
 
 // On two threads the file is read in pieces that either thread may take. Numbers that drop
 // once, wherever that falls (inside a piece or between two), still send the file the general
-// way, and the tally is the one of the records held.
+// way.
 TEST(ScoreTallyTest, NumbersThatDropAnywhereAreTalliedAsTheRecordsHeld) {
   testing::TempDir dir;
   testing::WriteZoneShape(dir.path(), testing::kZoneShapes[0]);
@@ -123,20 +143,7 @@ TEST(ScoreTallyTest, NumbersThatDropAnywhereAreTalliedAsTheRecordsHeld) {
     SCOPED_TRACE(drop);
     const size_t at = (count - drop) * kScoreRecordSize;
     testing::WriteFile(dir / "score.dat", ascending.substr(at) + ascending.substr(0, at));
-    testing::RecordingReporter held_reporter;
-    testing::FixedClock clock{0};
-    ConsoleState held{held_reporter, clock};
-    Configure(held, dir);
-    LoadDatabases(held.settings, held.tables, held_reporter);
-    testing::TallyHeld(held);
-    testing::RecordingReporter reporter;
-    ConsoleState read{reporter, clock};
-    Configure(read, dir);
-    LoadUsersAndSquads(read.settings, read.tables, reporter);
-    read.SettleZone(true);
-    console::ReadAndTallyScores(read, true);
-    EXPECT_EQ(reporter.echoed, held_reporter.echoed);
-    ExpectSame(read.scores, held.scores, held.tables.Squads.Count());
+    ExpectTallyOfTheRecordsHeld(dir, true);
   }
 }
 
@@ -147,18 +154,7 @@ TEST(ScoreTallyTest, MergesTalliesWhetherTheirScoreIdsKeepOrTallyTheirRecords) {
   testing::FixedClock clock{0};
   ConsoleState state{reporter, clock};
   state.settings.General.TopX = 20;
-  for (uint32_t id = 1; id <= 30; ++id) {
-    SquadRecord squad;
-    squad.SquadID = id;
-    state.tables.Squads.Put(id, squad);
-  }
-  for (uint32_t id = 1; id <= 400; ++id) {
-    PilotRecord pilot;
-    pilot.UserID = id;
-    pilot.SquadID = id % 31;
-    state.tables.Pilots.Put(id, pilot);
-  }
-  state.SettleZone(true);
+  PutZone(state, 400);
   const TallyPlan plan = console::PlanTally(state);
   // Score ID 1 passes the count at which records are tallied, score ID 2 never does.
   std::mt19937 random(3);
@@ -219,12 +215,7 @@ TEST(ScoreTallyTest, EveryListKeepsTheBestOfItsCandidatesWhateverTheirOrder) {
   ConsoleState state{reporter, clock};
   // Few records have more kills than this: those lists reach their tenths late.
   state.settings.General.MinKills = 10;
-  for (uint32_t id = 1; id <= 60; ++id) {
-    PilotRecord pilot;
-    pilot.UserID = id;
-    state.tables.Pilots.Put(id, pilot);
-  }
-  state.SettleZone(true);
+  PutZone(state, 60);
   // Every list, then each alone.
   std::vector<std::vector<StatKind>> builds{{kConsolePilotOrder.begin(), kConsolePilotOrder.end()}};
   for (StatKind kind : kConsolePilotOrder) builds.push_back({kind});
