@@ -41,18 +41,19 @@ void OfferToEveryList(const ScoreRecord& score, uint32_t min_kills, PilotOffers&
                                                std::make_index_sequence<kOrder.size()>());
 }
 
+// 1 when the record is a candidate of list I whose value reaches bars[I], else 0.
 template <const PilotOrder& kOrder, auto kCandidate, auto kValue, size_t I>
-bool ReachesBar(const ScoreRecord& score, uint32_t min_kills, const double* bars) {
+unsigned ReachesBar(const ScoreRecord& score, uint32_t min_kills, const double* bars) {
   constexpr auto is_candidate = PilotStatOf(kOrder[I]).*kCandidate;
   constexpr auto value_of = PilotStatOf(kOrder[I]).*kValue;
-  return is_candidate(score, min_kills) && value_of(score) >= bars[I];
+  return is_candidate(score, min_kills) && value_of(score) >= bars[I] ? 1 : 0;
 }
 
 // Each list's test without a branch between them: almost every record fails them all.
 template <const PilotOrder& kOrder, auto kCandidate, auto kValue, size_t... I>
 bool ReachesABar(const ScoreRecord& score, uint32_t min_kills, const double* bars,
                  std::index_sequence<I...>) {
-  return (ReachesBar<kOrder, kCandidate, kValue, I>(score, min_kills, bars) | ...);
+  return (ReachesBar<kOrder, kCandidate, kValue, I>(score, min_kills, bars) | ...) != 0;
 }
 
 // Whether the record is a candidate of a list whose value reaches bars[k], k the list's place

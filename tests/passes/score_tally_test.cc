@@ -168,17 +168,32 @@ TEST(ScoreTallyTest, MergesTalliesWhetherTheirScoreIdsKeepOrTallyTheirRecords) {
                                   static_cast<uint32_t>(random() % 900)});
   }
   const uint64_t size = 9000;
+  // As the lists are gathered: a score ID that kept its records has them tallied.
   auto settled = [&](ScoreTally& tally) {
     ZoneScores scores = tally.Finish();
     ScoreTally kept(plan);
     kept.Start(size);
-    for (ScoreIdTally& score_id : scores.by_id) kept.TallyKept(score_id);
+    for (ScoreIdTally& score_id : scores.by_id)
+      if (!score_id.tallied) kept.TallyKept(score_id);
     return scores;
   };
   ScoreTally whole(plan);
   whole.Start(size);
   whole.Take(records);
   ZoneScores want = settled(whole);
+  // Each squad's sums, added up here: pilot n of squad n % 31 (0: none), at place n % 31 - 1.
+  for (ScoreIdTally& tally : want.by_id) {
+    SCOPED_TRACE(tally.score_id);
+    std::vector<SquadSums> sums(30);
+    for (const ScoreRecord& r : records)
+      if (r.ScoreID == tally.score_id && r.UserID <= 400 && r.UserID % 31 != 0)
+        sums[r.UserID % 31 - 1].Add(r);
+    const std::vector<SquadSums> got = DenseSums(tally, 30);
+    for (size_t q = 0; q < 30; ++q) {
+      EXPECT_EQ(got[q].kills, sums[q].kills);
+      EXPECT_EQ(got[q].kill_points, sums[q].kill_points);
+    }
+  }
   for (const size_t split : {size_t{40}, size_t{3000}, size_t{5000}, size_t{8980}}) {
     SCOPED_TRACE(split);
     const std::span<const ScoreRecord> all(records);
