@@ -165,6 +165,11 @@ ScoreTally::ScoreTally(const TallyPlan& plan) : plan_(plan) {
 
 void ScoreTally::Start(uint64_t size) {
   size_ = size;
+  // With a TopX of at least the slots no list is ever full, and every candidate enters: each
+  // record would be kept as an offer to every list, in arrays that each thread holds for every
+  // score ID at once. A record kept whole takes less room, tallied when its score ID's lists
+  // are gathered.
+  keep_every_record_ = size > 0 && !plan_.pilot_kinds.empty() && plan_.top_x >= size;
   count_ = 0;
   usage_ = ScoreSums();
   scan_tenths_ = TenthsReached();
@@ -294,19 +299,18 @@ uint64_t ScoreTally::NoteWithPilot(const ScoreRecord& score, ScoreIdTally& tally
 void ScoreTally::Keep(const ScoreRecord& score, ScoreIdTally& tally) {
   NoteWithPilot(score, tally);
   tally.kept.push_back(score);
-  if (tally.kept.size() >= kMostKept) TallyKept(tally);
+  if (tally.kept.size() >= kMostKept && !keep_every_record_) TallyKept(tally);
 }
 
 void ScoreTally::TallyKept(ScoreIdTally& tally) {
   if (tally.tallied) return;
-  std::vector<ScoreRecord> kept;
-  kept.swap(tally.kept);
+  const LargeArray<ScoreRecord> kept = std::exchange(tally.kept, LargeArray<ScoreRecord>());
   ScoreIdTally fresh = NewScoreIdTally(plan_, tally.score_id);
   fresh.with_pilot = tally.with_pilot;
   tally = std::move(fresh);
   // Its own lookups: a batch being taken may be what filled this tally.
   Lookups lookups;
-  const std::span<const ScoreRecord> records(kept);
+  const std::span<const ScoreRecord> records(kept.data(), kept.size());
   for (size_t done = 0; done < records.size(); done += kBatch) {
     AddBatch(records.subspan(done, std::min(kBatch, records.size() - done)),
              [&tally](size_t) -> ScoreIdTally& { return tally; }, lookups);
@@ -377,11 +381,12 @@ void ScoreTally::Merge(ScoreTally&& other) {
     if (!from.tallied) {
       into.with_pilot = into.with_pilot || from.with_pilot;
       // The other tally's walk has noted these records' shares already.
-      if (!into.tallied && into.kept.size() + from.kept.size() < kMostKept) {
-        into.kept.insert(into.kept.end(), from.kept.begin(), from.kept.end());
+      if (!into.tallied &&
+          (keep_every_record_ || into.kept.size() + from.kept.size() < kMostKept)) {
+        into.kept.Append(std::move(from.kept));
         continue;
       }
-      const std::span<const ScoreRecord> records(from.kept);
+      const std::span<const ScoreRecord> records(from.kept.data(), from.kept.size());
       for (size_t done = 0; done < records.size(); done += kBatch) {
         AddBatch(records.subspan(done, std::min(kBatch, records.size() - done)),
                  [&into](size_t) -> ScoreIdTally& { return into; }, lookups_);

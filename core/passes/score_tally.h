@@ -69,7 +69,8 @@ class ScoreTally final : public ScoreSink {
   static constexpr size_t kBatch = 512;
   static constexpr uint32_t kNoNumber = ~uint32_t{0};
   static constexpr uint32_t kSmallScoreIds = 1 << 16;
-  // A score ID is tallied once it has this many records with a loaded pilot.
+  // A score ID is tallied once it has this many records with a loaded pilot, unless it keeps
+  // every record.
   static constexpr size_t kMostKept = 4096;
 
   // Where a batch's records lead, by their place in it.
@@ -98,6 +99,9 @@ class ScoreTally final : public ScoreSink {
   // By a pilot list's place in the plan, the place of its kind in the rules' order.
   std::vector<size_t> order_place_;
   uint64_t size_ = 0;
+  // Every pilot list takes every candidate: each score ID keeps all its records, to be tallied
+  // when its lists are gathered, one score ID at a time.
+  bool keep_every_record_ = false;
   uint64_t count_ = 0;
   ScoreSums usage_;
   TenthsReached scan_tenths_;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/base/large_array.h"
 #include "core/passes/gathered_list.h"
 #include "core/stats/scan_progress.h"
 #include "core/stats/squad_stats.h"
@@ -26,9 +27,11 @@ struct ScoreIdTally {
   bool with_pilot = false;  // one of its records has a loaded pilot
   // Until a score ID has many records, its records with a loaded pilot are kept as they come
   // instead of tallied: lists and sums take more room than a few records, and a zone may have
-  // thousands of score IDs. Tallied, the fields below hold what they came to.
+  // thousands of score IDs. Where the pilot lists take every candidate (a TopX of at least the
+  // slots), all its records are kept: a record takes less room than its offers to each list.
+  // Tallied, the fields below hold what they came to.
   bool tallied = false;
-  std::vector<ScoreRecord> kept;
+  LargeArray<ScoreRecord> kept;
   // The enabled pilot lists, in build order, with the tenths their own walk would reach.
   std::vector<GatheredList> pilot_lists;
   // What lets most records pass the pilot lists by: by a kind's place in the rules' order, no

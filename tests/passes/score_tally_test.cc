@@ -19,11 +19,11 @@
 namespace zs {
 namespace {
 
-void Configure(ConsoleState& state, const testing::TempDir& dir) {
+void Configure(ConsoleState& state, const testing::TempDir& dir, uint32_t top_x) {
   state.settings.General.DatUser = dir / "user.dat";
   state.settings.General.DatSquad = dir / "squad.dat";
   state.settings.General.DatScore = dir / "score.dat";
-  state.settings.General.TopX = 25;
+  state.settings.General.TopX = top_x;
   state.settings.General.MinKills = 3;
 }
 
@@ -96,16 +96,17 @@ void ExpectSame(ZoneScores& got, ZoneScores& want, size_t squads) {
 // Tallies the zone written in `dir` as a run does, reading score.dat on one thread or two, and
 // expects the console and the tally of the records held in memory, where the later of two
 // records with one number has replaced the earlier.
-void ExpectTallyOfTheRecordsHeld(const testing::TempDir& dir, bool two_threads) {
+void ExpectTallyOfTheRecordsHeld(const testing::TempDir& dir, bool two_threads,
+                                 uint32_t top_x = 25) {
   testing::RecordingReporter held_reporter;
   testing::FixedClock clock{0};
   ConsoleState held{held_reporter, clock};
-  Configure(held, dir);
+  Configure(held, dir, top_x);
   LoadDatabases(held.settings, held.tables, held_reporter);
   testing::TallyHeld(held);
   testing::RecordingReporter reporter;
   ConsoleState read{reporter, clock};
-  Configure(read, dir);
+  Configure(read, dir, top_x);
   LoadUsersAndSquads(read.settings, read.tables, reporter);
   read.SettleZone(true);
   console::ReadAndTallyScores(read, two_threads);
@@ -128,6 +129,9 @@ TEST(ScoreTallyTest, TallyWhileReadingMatchesTallyOfTheRecordsHeld) {
       SCOPED_TRACE(two_threads ? "two threads" : "one thread");
       ExpectTallyOfTheRecordsHeld(dir, two_threads);
     }
+    // Lists that take every record: each score ID keeps its records, from both threads, until
+    // it is gathered.
+    ExpectTallyOfTheRecordsHeld(dir, true, UINT32_MAX);
   }
 }
 
@@ -147,16 +151,15 @@ TEST(ScoreTallyTest, NumbersThatDropAnywhereAreTalliedAsTheRecordsHeld) {
   }
 }
 
-// A score ID's records are kept until it has many, then tallied: two tallies of parts of one
-// file merge to the tally of the whole, whichever of them has tallied its records.
-TEST(ScoreTallyTest, MergesTalliesWhetherTheirScoreIdsKeepOrTallyTheirRecords) {
+// Tallies 9,000 records of two score IDs whole and in two parts merged, with lists of `top_x`,
+// and expects the same, each squad's sums as added up here.
+void ExpectMergedTallyOfTheWhole(uint32_t top_x) {
   testing::RecordingReporter reporter;
   testing::FixedClock clock{0};
   ConsoleState state{reporter, clock};
-  state.settings.General.TopX = 20;
+  state.settings.General.TopX = top_x;
   PutZone(state, 400);
   const TallyPlan plan = console::PlanTally(state);
-  // Score ID 1 passes the count at which records are tallied, score ID 2 never does.
   std::mt19937 random(3);
   std::vector<ScoreRecord> records;
   for (uint32_t number = 0; number < 9000; ++number) {
@@ -209,10 +212,22 @@ TEST(ScoreTallyTest, MergesTalliesWhetherTheirScoreIdsKeepOrTallyTheirRecords) {
   }
 }
 
+// A score ID's records are kept until it has many, then tallied: two tallies of parts of one
+// file merge to the tally of the whole, whichever of them has tallied its records.
+TEST(ScoreTallyTest, MergesTalliesWhetherTheirScoreIdsKeepOrTallyTheirRecords) {
+  // Score ID 1 passes the count at which records are tallied, score ID 2 never does; with
+  // lists that take every record (TopX 9000, the slots), neither tallies before it is gathered.
+  for (const uint32_t top_x : {20u, 9000u}) {
+    SCOPED_TRACE(::testing::Message() << "TopX " << top_x);
+    ExpectMergedTallyOfTheWhole(top_x);
+  }
+}
+
 // Each list keeps the best of its candidates by value, ties by record number, and reaches the
 // tenths of its candidates' records, whatever order the records come in and whichever lists are
 // built. Values tie often, at the worst kept value too, where a record of a lower number that
-// comes later must still enter.
+// comes later must still enter. Lists that take every record (TopX of the slots) have them
+// kept instead, and tallied as the lists are gathered.
 TEST(ScoreTallyTest, EveryListKeepsTheBestOfItsCandidatesWhateverTheirOrder) {
   constexpr uint32_t kSize = 20011;  // a prime: the numbers below visit every slot once
   std::mt19937 random(11);
@@ -235,7 +250,7 @@ TEST(ScoreTallyTest, EveryListKeepsTheBestOfItsCandidatesWhateverTheirOrder) {
   std::vector<std::vector<StatKind>> builds{{kConsolePilotOrder.begin(), kConsolePilotOrder.end()}};
   for (StatKind kind : kConsolePilotOrder) builds.push_back({kind});
   for (const std::vector<StatKind>& kinds : builds) {
-    for (const uint32_t top_x : {1u, 10u, 300u}) {
+    for (const uint32_t top_x : {1u, 10u, 300u, kSize}) {
       SCOPED_TRACE(::testing::Message() << kinds.size() << " lists, TopX " << top_x);
       state.settings.General.TopX = top_x;
       TallyPlan plan = console::PlanTally(state);
@@ -246,6 +261,13 @@ TEST(ScoreTallyTest, EveryListKeepsTheBestOfItsCandidatesWhateverTheirOrder) {
       ZoneScores scores = tally.Finish();
       ASSERT_EQ(scores.by_id.size(), 1u);
       ScoreIdTally& got = scores.by_id[0];
+      // One record kept, not an offer to each list, for every record.
+      EXPECT_EQ(got.kept.size(), top_x < kSize ? 0u : size_t{kSize});
+      if (!got.tallied) {
+        ScoreTally kept(plan);
+        kept.Start(kSize);
+        kept.TallyKept(got);
+      }
       // The bars that let records pass are those of the lists, each at its kind's place (a bar
       // at another place would let the list's records pass, or turn them away).
       for (size_t k = 0; k < kPilotStatCount; ++k) {
