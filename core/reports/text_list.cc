@@ -1,5 +1,8 @@
 #include "core/reports/text_list.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "core/base/string_printf.h"
 
 namespace zs {
@@ -18,6 +21,36 @@ constexpr size_t kNameWidth = 25;
 constexpr size_t kPilotValueWidth = 8;
 constexpr size_t kSquadValueWidth = 5;
 
+// One row of a list, composed in place as Pad would compose it: lists run to millions of rows.
+class TextRow {
+ public:
+  void Cell(std::string_view text, size_t width) {
+    std::memcpy(end_, text.data(), text.size());
+    end_ += text.size();
+    if (text.size() < width) {
+      std::memset(end_, ' ', width - text.size());
+      end_ += width - text.size();
+    }
+  }
+  void Number(uint64_t k, size_t width) {
+    char digits[24];
+    Cell(std::string_view(digits, std::to_chars(digits, digits + sizeof digits, k).ptr - digits),
+         width);
+  }
+  // Ends the row and writes it.
+  void WriteTo(TextFile& file) {
+    *end_++ = '\n';
+    file.Write(std::string_view(text_, end_ - text_));
+  }
+
+ private:
+  // A rank's digits, two names and a value (each its field or its column, whichever is
+  // longer) and the line end.
+  static_assert(kNameWidth <= kNameFieldSize && kPilotValueWidth <= ShortText::kFieldSize);
+  char text_[24 + 2 * kNameFieldSize + ShortText::kFieldSize + 1];
+  char* end_ = text_;
+};
+
 }  // namespace
 
 namespace console {
@@ -33,14 +66,16 @@ void WriteTextList(const ReportContext& report, const TopList& list, StatKind ki
   std::string heading = Pad("Rank", kRankWidth) + Pad("Name", kNameWidth);
   if (pilots) heading += Pad("Squad", kNameWidth);
   file.Write(heading + Pad("Value", value_width) + "\n\n");
-  const uint64_t n = list.Count();
+  RowDots dots(report, list.Count());
   uint64_t k = 0;
   for (const RankedEntry& row : list) {
-    ++k;
-    std::string line = Pad(std::to_string(k), kRankWidth) + Pad(row.Name.view(), kNameWidth);
-    if (pilots) line += Pad(row.Squad.view(), kNameWidth);
-    file.Write(line + Pad(row.ValueText.view(), value_width) + "\n");
-    RowProgress(report, k, n);
+    TextRow line;
+    line.Number(++k, kRankWidth);
+    line.Cell(row.Name.view(), kNameWidth);
+    if (pilots) line.Cell(row.Squad.view(), kNameWidth);
+    line.Cell(row.ValueText.view(), value_width);
+    line.WriteTo(file);
+    dots.Next();
   }
   report.reporter.EchoText(" Done\n");
   CloseReportFile(report, file, path);

@@ -80,9 +80,14 @@ class ListWritersTest : public ::testing::Test {
 };
 
 TEST_F(ListWritersTest, ConsoleTextReportPadsColumnsAndKeepsLongTextsWhole) {
-  Fill(state.top_list, {{"Ace", "Red", "120", 3},
-                        {"Abcdefghijklmnopqrstuvwxy", "", "1.500 (3/2)", 2},
-                        {"Abcdefghijklmnopqrstuvwxyz", "Blue", "7", 1}});
+  // Whole fields: a name and a squad of 32 bytes, a value text of 32.
+  const std::string name(32, 'W');
+  const std::string squad(32, 'S');
+  const std::string value = "1234567890.1234567890 (123/4567)";
+  Fill(state.top_list, {{"Ace", "Red", "120", 4},
+                        {"Abcdefghijklmnopqrstuvwxy", "", "1.500 (3/2)", 3},
+                        {"Abcdefghijklmnopqrstuvwxyz", "Blue", "7", 2},
+                        {name, squad, value, 1}});
   console::WriteTextList(state.Report(), state.top_list, K::PilotTotalPoints);
 
   const std::string path = Path("TotPts7.txt");
@@ -92,12 +97,14 @@ TEST_F(ListWritersTest, ConsoleTextReportPadsColumnsAndKeepsLongTextsWhole) {
                      "OutFile:\t" + path + "\n"
                      "Run Date: \tSat Jul 07 09:30:41 2001\n"
                      "ScoreID: \t7\n"
-                     "Top list:\t10 (3)\n\n"
+                     "Top list:\t10 (4)\n\n"
                      "Rank Name                     Squad                    Value   \n\n"
                      "1    Ace                      Red                      120     \n"
                      "2    Abcdefghijklmnopqrstuvwxy                         1.500 (3/2)\n"
-                     "3    AbcdefghijklmnopqrstuvwxyzBlue                     7       \n"));
-  EXPECT_EQ(reporter.echoed, "Writing '" + path + "' .. Done\n");
+                     "3    AbcdefghijklmnopqrstuvwxyzBlue                     7       \n"
+                     "4    " + name + squad + value + "\n"));
+  // A dot where 100 × row / rows is a multiple of ten: rows 2 and 4.
+  EXPECT_EQ(reporter.echoed, "Writing '" + path + "' ... Done\n");
 
   reporter.echoed.clear();
   Fill(state.top_list, {{"Alpha", "", "123456", 2}, {"Beta", "", "7", 1}});
