@@ -104,6 +104,12 @@ class LargeArray {
     other.size_ = 0;
     other.capacity_ = 0;
   }
+  // Makes the array `n` values long; the values past the old size are unset until written.
+  // Throws std::bad_alloc when memory runs out.
+  void ResizeUnset(size_t n) {
+    reserve(n);
+    size_ = n;
+  }
   // Keeps the first `n` values; the room stays.
   void Truncate(size_t n) { size_ = std::min(size_, n); }
   void clear() { size_ = 0; }

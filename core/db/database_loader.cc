@@ -71,6 +71,12 @@ void NoteBytesLeftOver(const std::string& path, size_t record_size, RunReporter&
 // Below this many records a file is read on one thread.
 constexpr uint64_t kLeastSplit = uint64_t{1} << 16;
 
+// Chunks of a file on two threads: about this many, of no fewer records than kLeastChunk. Each
+// thread takes the next chunk not yet taken, so that a thread the machine slows reads fewer of
+// them instead of holding the other up.
+constexpr uint64_t kChunks = 32;
+constexpr uint64_t kLeastChunk = uint64_t{1} << 14;
+
 // Puts up to `most` records of `in` into `table`; `progress` is told the count as it grows.
 template <typename Record, typename DecodeFn, typename KeyFn, typename Progress>
 uint64_t PutRecords(RecordStream& in, uint64_t most, size_t sizeof_record, IdTable<Record>& table,
@@ -91,8 +97,31 @@ uint64_t PutRecords(RecordStream& in, uint64_t most, size_t sizeof_record, IdTab
   return count;
 }
 
-// Loads a table; a file of many records is read in two halves, the second on a thread of its
-// own, and the halves put together in the order of the file.
+// Places up to `most` records of `in` in `table` from place `first` on, noting their IDs in
+// `run`; returns how many.
+template <typename Record, typename DecodeFn, typename KeyFn>
+uint64_t PlaceRecords(RecordStream& in, uint64_t first, uint64_t most, size_t sizeof_record,
+                      IdTable<Record>& table, DecodeFn decode, KeyFn key,
+                      typename IdTable<Record>::PlacedRun& run) {
+  constexpr size_t kRun = 256;
+  uint64_t count = 0;
+  while (count < most) {
+    const auto [bytes, n] =
+        in.NextRun(sizeof_record, static_cast<size_t>(std::min<uint64_t>(kRun, most - count)));
+    if (n == 0) break;
+    for (size_t i = 0; i < n; ++i) {
+      const Record record = decode(bytes + i * sizeof_record);
+      const uint32_t id = key(record);
+      table.PlaceAt(static_cast<size_t>(first + count + i), id, record);
+      run.Note(id);
+    }
+    count += n;
+  }
+  return count;
+}
+
+// Loads a table; a file of many records is read in chunks on two threads, each record placed
+// where a reading in the order of the file would put it.
 template <typename Record, typename DecodeFn, typename KeyFn>
 void LoadFile(const std::string& path, const DatabaseFile& file, size_t sizeof_record,
               IdTable<Record>& table, DecodeFn decode, KeyFn key, bool two_threads,
@@ -107,40 +136,64 @@ void LoadFile(const std::string& path, const DatabaseFile& file, size_t sizeof_r
   std::error_code error;
   const uintmax_t bytes = std::filesystem::file_size(path, error);
   const uint64_t expected = error ? 0 : static_cast<uint64_t>(bytes / sizeof_record);
-  const uint64_t first_count = expected / 2;
-  RecordStream tail;
-  const bool split = two_threads && expected >= kLeastSplit && tail.Open(path) &&
-                     tail.Seek(first_count * sizeof_record);
-  // Room for the records at once: growing step by step would move them again and again. Read
-  // in halves, each half has room for its own, so that the second's memory joins the first's
-  // (IdTable::PutAll) instead of being copied into more.
-  table.Reserve(static_cast<size_t>(split ? first_count : expected));
+  RecordStream other;
+  const bool split = two_threads && expected >= kLeastSplit && other.Open(path) &&
+                     table.OpenPlaces(static_cast<size_t>(expected));
   uint64_t count = 0;
-  if (!split) {
-    count = PutRecords(in, UINT64_MAX, sizeof_record, table, decode, key, progress);
-  } else {
-    IdTable<Record> later(table.rule());
-    uint64_t later_count = 0;
-    RunBeside(
-        [&] {
-          later.Reserve(static_cast<size_t>(expected - first_count));
-          later_count = PutRecords(tail, UINT64_MAX, sizeof_record, later, decode, key,
-                                   [](uint64_t) {});
-        },
-        [&] { count = PutRecords(in, first_count, sizeof_record, table, decode, key, progress); });
-    EndRunOnReadError(tail, path, file, reporter);
-    // The first half ends where the second starts: a file that shrank meanwhile is read again
-    // as it is now.
-    if (count == first_count) {
-      table.PutAll(later);
-      count += later_count;
+  bool whole = false;
+  if (split) {
+    using PlacedRun = typename IdTable<Record>::PlacedRun;
+    const uint64_t chunk = std::max(kLeastChunk, expected / kChunks);
+    const size_t chunks = static_cast<size_t>((expected + chunk - 1) / chunk);
+    std::vector<PlacedRun> runs(chunks);
+    const std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[chunks]);
+    for (size_t c = 0; c < chunks; ++c) done[c].store(false, std::memory_order_relaxed);
+    std::atomic<size_t> next{0};
+    // Set when a chunk comes up short or a read fails: the other thread takes no more.
+    std::atomic<bool> halt{false};
+    auto take_chunks = [&](RecordStream& stream, auto after_chunk) {
+      for (size_t c = next.fetch_add(1); c < chunks && !halt.load(std::memory_order_relaxed);
+           c = next.fetch_add(1)) {
+        const uint64_t begin = c * chunk;
+        const uint64_t most = std::min(chunk, expected - begin);
+        if (!stream.Seek(begin * sizeof_record) ||
+            PlaceRecords(stream, begin, most, sizeof_record, table, decode, key, runs[c]) <
+                most ||
+            stream.ReadError()) {
+          halt.store(true, std::memory_order_relaxed);
+          break;
+        }
+        done[c].store(true, std::memory_order_release);
+        after_chunk();
+      }
+    };
+    // The count told is that of the chunks placed in full from the start, whichever thread
+    // placed them.
+    size_t told = 0;
+    auto tell_whole_chunks = [&] {
+      for (; told < chunks && done[told].load(std::memory_order_acquire); ++told)
+        count += runs[told].count;
+      progress(count);
+    };
+    RunBeside([&] { take_chunks(other, [] {}); }, [&] { take_chunks(in, tell_whole_chunks); });
+    tell_whole_chunks();
+    EndRunOnReadError(in, path, file, reporter);
+    EndRunOnReadError(other, path, file, reporter);
+    // A file that shrank or grew since its size was taken is read again as it is now.
+    whole = told == chunks && in.Seek(expected * sizeof_record) &&
+            in.Next(sizeof_record) == nullptr && !in.ReadError();
+    if (whole) {
+      table.ClosePlaces(runs);
     } else {
-      later.Clear();
-      EndRunOnReadError(in, path, file, reporter);
       table.Clear();
       if (!in.Rewind()) reporter.FatalError(file.read_failure);
-      count = PutRecords(in, UINT64_MAX, sizeof_record, table, decode, key, progress);
+      count = 0;
     }
+  }
+  if (!whole) {
+    // Room for the records at once: growing step by step would move them again and again.
+    table.Reserve(static_cast<size_t>(expected));
+    count = PutRecords(in, UINT64_MAX, sizeof_record, table, decode, key, progress);
   }
   EndRunOnReadError(in, path, file, reporter);
   progress(count);
@@ -230,9 +283,6 @@ struct SplitRead {
   }
 };
 
-// Chunks of the file on two threads: about this many, of no fewer records than kLeastChunk.
-constexpr uint64_t kChunks = 32;
-constexpr uint64_t kLeastChunk = uint64_t{1} << 14;
 
 SplitRead ReadIntoSinks(RecordStream& in, const std::string& path, uint64_t expected,
                         uint64_t size, bool ascending_only, ScoreSink& first,

@@ -122,6 +122,69 @@ class IdTable {
 
   SizeRule rule() const { return rule_; }
 
+  // Filling by place, for a file read in pieces on several threads: OpenPlaces makes room for
+  // `count` records, PlaceAt writes each place once (distinct places from any thread), and
+  // ClosePlaces, given the runs that filled the places in order, leaves the table as if every
+  // record had been Put in that order.
+  struct PlacedRun {
+    size_t count = 0;
+    uint32_t first = 0;
+    uint32_t last = 0;
+    uint32_t largest = 0;
+    bool ascending = true;  // each ID above the one before
+    bool gapless = true;    // while ascending: each ID one above the one before
+
+    void Note(uint32_t id) {
+      if (count++ == 0) {
+        first = last = largest = id;
+        return;
+      }
+      if (id > last) {
+        gapless = gapless && id == last + 1;
+      } else {
+        ascending = false;
+      }
+      last = id;
+      largest = std::max(largest, id);
+    }
+  };
+  // False, with the table left empty, when memory for the records cannot be had.
+  bool OpenPlaces(size_t count) {
+    Clear();
+    try {
+      slots_.ResizeUnset(count);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+  void PlaceAt(size_t index, uint32_t id, const Record& record) {
+    slots_[index] = Slot{id, record};
+  }
+  // The runs' counts add up to the count opened.
+  void ClosePlaces(std::span<const PlacedRun> runs) {
+    sorted_ = true;
+    gapless_ = true;
+    const PlacedRun* before = nullptr;
+    for (const PlacedRun& run : runs) {
+      if (run.count == 0) continue;
+      if (before == nullptr) {
+        first_id_ = run.first;
+        largest_id_ = run.largest;
+      } else {
+        if (run.first > before->last) {
+          gapless_ = gapless_ && run.first == uint64_t{before->last} + 1;
+        } else {
+          sorted_ = false;
+        }
+        largest_id_ = std::max(largest_id_, run.largest);
+      }
+      sorted_ = sorted_ && run.ascending;
+      gapless_ = gapless_ && run.gapless;
+      before = &run;
+    }
+  }
+
   // Room for `count` records, so that a table of known size is filled without regrowing.
   void Reserve(size_t count) {
     try {

@@ -151,6 +151,52 @@ TEST(IdTableTest, PutAllMatchesPuttingEveryRecordInTurn) {
   }
 }
 
+// A table filled by place in runs, as a file read in pieces fills it, holds what one table
+// filled by Put in the order of the places holds, before and after it is settled.
+TEST(IdTableTest, PlacesFilledInRunsMatchPuttingEveryRecordInTurn) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<uint32_t>> runs;
+  };
+  const Case cases[] = {
+      {"gapless across the runs", {{1, 2, 3}, {4, 5}, {6}}},
+      {"a gap where a run starts", {{1, 2, 3}, {7, 8}}},
+      {"a gap inside a run", {{1, 3}, {4}}},
+      {"a run below the one before", {{5, 6}, {1, 2}}},
+      {"an ID again where a run starts", {{1, 2, 3}, {3, 4}}},
+      {"an ID again inside a run", {{2, 2}, {3}}},
+      {"out of order inside a run", {{4, 1}, {7, 8}}},
+      {"empty runs around one", {{}, {9, 3, 9}, {}}},
+      {"nothing", {{}, {}}},
+      {"the largest IDs", {{4294967294u}, {4294967295u}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IdTable<Item> whole(SizeRule::kHundredSlotSteps);
+    IdTable<Item> placed(SizeRule::kHundredSlotSteps);
+    size_t count = 0;
+    for (const std::vector<uint32_t>& run : c.runs) count += run.size();
+    ASSERT_TRUE(placed.OpenPlaces(count));
+    std::vector<IdTable<Item>::PlacedRun> runs(c.runs.size());
+    int version = 0;
+    size_t place = 0;
+    for (size_t r = 0; r < c.runs.size(); ++r) {
+      for (uint32_t id : c.runs[r]) {
+        whole.Put(id, Item{id, version});
+        placed.PlaceAt(place++, id, Item{id, version++});
+        runs[r].Note(id);
+      }
+    }
+    placed.ClosePlaces(runs);
+    EXPECT_EQ(placed.Size(), whole.Size());
+    EXPECT_EQ(placed.Gapless(), whole.Gapless());
+    for (uint32_t id = 0; id < 11; ++id) EXPECT_EQ(placed.IndexOf(id), whole.IndexOf(id)) << id;
+    EXPECT_EQ(Contents(placed), Contents(whole));
+    EXPECT_EQ(placed.Count(), whole.Count());
+    EXPECT_EQ(placed.Gapless(), whole.Gapless());
+  }
+}
+
 TEST(IdTableTest, PlacesAreFoundAlikeWithAndWithoutGaps) {
   std::mt19937 random(7);
   for (const bool gapless : {true, false}) {
