@@ -77,24 +77,31 @@ constexpr uint64_t kLeastSplit = uint64_t{1} << 16;
 constexpr uint64_t kChunks = 32;
 constexpr uint64_t kLeastChunk = uint64_t{1} << 14;
 
-// Puts up to `most` records of `in` into `table`; `progress` is told the count as it grows.
-template <typename Record, typename DecodeFn, typename KeyFn, typename Progress>
-uint64_t PutRecords(RecordStream& in, uint64_t most, size_t sizeof_record, IdTable<Record>& table,
-                    DecodeFn decode, KeyFn key, Progress progress) {
+// Decodes up to `most` records of `in`, a run at a time: take(record, i) for the i-th, then
+// after_run(count) with the count so far. Returns the count.
+template <typename DecodeFn, typename TakeFn, typename AfterRunFn>
+uint64_t DecodeRecords(RecordStream& in, uint64_t most, size_t sizeof_record, DecodeFn decode,
+                       TakeFn take, AfterRunFn after_run) {
   constexpr size_t kRun = 256;
   uint64_t count = 0;
   while (count < most) {
     const auto [bytes, n] =
         in.NextRun(sizeof_record, static_cast<size_t>(std::min<uint64_t>(kRun, most - count)));
     if (n == 0) break;
-    for (size_t i = 0; i < n; ++i) {
-      const Record record = decode(bytes + i * sizeof_record);
-      table.Put(key(record), record);
-    }
+    for (size_t i = 0; i < n; ++i) take(decode(bytes + i * sizeof_record), count + i);
     count += n;
-    progress(count);
+    after_run(count);
   }
   return count;
+}
+
+// Puts up to `most` records of `in` into `table`; `progress` is told the count as it grows.
+template <typename Record, typename DecodeFn, typename KeyFn, typename Progress>
+uint64_t PutRecords(RecordStream& in, uint64_t most, size_t sizeof_record, IdTable<Record>& table,
+                    DecodeFn decode, KeyFn key, Progress progress) {
+  return DecodeRecords(
+      in, most, sizeof_record, decode,
+      [&](const Record& record, uint64_t) { table.Put(key(record), record); }, progress);
 }
 
 // Places up to `most` records of `in` in `table` from place `first` on, noting their IDs in
@@ -103,21 +110,14 @@ template <typename Record, typename DecodeFn, typename KeyFn>
 uint64_t PlaceRecords(RecordStream& in, uint64_t first, uint64_t most, size_t sizeof_record,
                       IdTable<Record>& table, DecodeFn decode, KeyFn key,
                       typename IdTable<Record>::PlacedRun& run) {
-  constexpr size_t kRun = 256;
-  uint64_t count = 0;
-  while (count < most) {
-    const auto [bytes, n] =
-        in.NextRun(sizeof_record, static_cast<size_t>(std::min<uint64_t>(kRun, most - count)));
-    if (n == 0) break;
-    for (size_t i = 0; i < n; ++i) {
-      const Record record = decode(bytes + i * sizeof_record);
-      const uint32_t id = key(record);
-      table.PlaceAt(static_cast<size_t>(first + count + i), id, record);
-      run.Note(id);
-    }
-    count += n;
-  }
-  return count;
+  return DecodeRecords(
+      in, most, sizeof_record, decode,
+      [&](const Record& record, uint64_t i) {
+        const uint32_t id = key(record);
+        table.PlaceAt(static_cast<size_t>(first + i), id, record);
+        run.Note(id);
+      },
+      [](uint64_t) {});
 }
 
 // Loads a table; a file of many records is read in chunks on two threads, each record placed
