@@ -1,6 +1,7 @@
 #include "core/db/database_loader.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -212,35 +213,73 @@ struct SunkRun {
   bool ascending = true;
 };
 
-// Decodes up to `most` records from `in` into `sink`, a batch at a time; `progress` is told the
-// count after each batch. With `stop`, it stops at the first batch out of ascending order, and
-// sets `stop` for the other half; it stops too once the other half has set it.
+// Records go to a sink a batch at a time. A sink that takes them in any order gets the batches
+// of a window of the file in an order that jumps about it (0, 32, 16, 48, 8, ... of 64), which
+// makes a list's cost independent of how the values run through the file: where they rise with
+// the record numbers, the window's best come early and turn most of its other records away,
+// where in the order of the file every record would enter every list.
+constexpr size_t kSinkBatch = 512;
+constexpr size_t kWindowBits = 6;
+constexpr size_t kWindowBatches = size_t{1} << kWindowBits;
+
+constexpr std::array<uint8_t, kWindowBatches> WindowOrder() {
+  std::array<uint8_t, kWindowBatches> order{};
+  for (size_t k = 0; k < kWindowBatches; ++k) {
+    size_t reversed = 0;
+    for (size_t bit = 0; bit < kWindowBits; ++bit)
+      reversed |= (k >> bit & 1) << (kWindowBits - 1 - bit);
+    order[k] = static_cast<uint8_t>(reversed);
+  }
+  return order;
+}
+constexpr std::array<uint8_t, kWindowBatches> kWindowOrder = WindowOrder();
+
+// Decodes up to `most` records from `in` into `sink`; `progress` is told the count after each
+// batch or window. With `stop`, it stops at the first window out of ascending order, and sets
+// `stop` for the other half; it stops too once the other half has set it. A window it stops in
+// may have been taken in part: the sinks are started afresh before the file is read again.
 template <typename Progress>
 SunkRun SinkRecords(RecordStream& in, uint64_t most, ScoreSink& sink, Progress progress,
                     std::atomic<bool>* stop) {
-  constexpr size_t kBatch = 512;
-  ScoreRecord batch[kBatch];
+  const size_t window = sink.TakesAnyOrder() ? kWindowBatches : 1;
+  ScoreRecord batch[kSinkBatch];
+  uint32_t firsts[kWindowBatches];
+  uint32_t lasts[kWindowBatches];
   SunkRun run;
   while (run.count < most) {
     const auto [bytes, n] = in.NextRun(
-        kScoreRecordSize, static_cast<size_t>(std::min<uint64_t>(kBatch, most - run.count)));
+        kScoreRecordSize,
+        static_cast<size_t>(std::min<uint64_t>(kSinkBatch * window, most - run.count)));
     if (n == 0) break;
-    for (size_t i = 0; i < n; ++i) batch[i] = DecodeScoreRecord(bytes + i * kScoreRecordSize);
-    for (size_t i = 0; i < n; ++i) {
-      const uint32_t number = batch[i].RecordNumber;
-      if (run.count + i == 0) {
-        run.first = number;
-      } else if (number <= run.last) {
-        run.ascending = false;
+    const size_t batches = (n + kSinkBatch - 1) / kSinkBatch;
+    bool ascending = true;
+    for (const size_t b : kWindowOrder) {
+      if (b >= batches) continue;
+      const size_t m = std::min(kSinkBatch, n - b * kSinkBatch);
+      const uint8_t* from = bytes + b * kSinkBatch * kScoreRecordSize;
+      for (size_t i = 0; i < m; ++i) batch[i] = DecodeScoreRecord(from + i * kScoreRecordSize);
+      for (size_t i = 1; i < m; ++i)
+        if (batch[i].RecordNumber <= batch[i - 1].RecordNumber) ascending = false;
+      firsts[b] = batch[0].RecordNumber;
+      lasts[b] = batch[m - 1].RecordNumber;
+      if (stop != nullptr && (!ascending || stop->load(std::memory_order_relaxed))) {
+        ascending = false;
+        break;
       }
-      run.last = number;
+      sink.Take(std::span<const ScoreRecord>(batch, m));
     }
-    if (stop != nullptr && (!run.ascending || stop->load(std::memory_order_relaxed))) {
+    for (size_t b = 0; b < batches && ascending; ++b) {
+      if (b > 0 ? firsts[b] <= lasts[b - 1] : run.count > 0 && firsts[0] <= run.last)
+        ascending = false;
+    }
+    if (stop != nullptr && (!ascending || stop->load(std::memory_order_relaxed))) {
       stop->store(true, std::memory_order_relaxed);
       run.ascending = false;
       break;
     }
-    sink.Take(std::span<const ScoreRecord>(batch, n));
+    if (run.count == 0) run.first = firsts[0];
+    run.ascending = run.ascending && ascending;
+    run.last = lasts[batches - 1];
     run.count += n;
     progress(run.count);
   }
@@ -504,6 +543,7 @@ namespace {
 // Keeps every record it takes, in the order taken.
 class KeepingSink final : public ScoreSink {
  public:
+  bool TakesAnyOrder() const override { return false; }
   void Start(uint64_t) override { LargeVector<ScoreRecord>().swap(records); }
   void Take(std::span<const ScoreRecord> taken) override {
     records.insert(records.end(), taken.begin(), taken.end());

@@ -30,6 +30,10 @@ class ScoreSink {
   // lie below `size`, the slots as ScoreGroups::Size counts them.
   virtual void Start(uint64_t size) = 0;
   virtual void Take(std::span<const ScoreRecord> records) = 0;
+  // Whether the records read on one thread may come in another order than the file's: a sink
+  // whose result depends on no order says yes, and is handed them in an order that costs it
+  // less (see ReadScores).
+  virtual bool TakesAnyOrder() const = 0;
 };
 
 enum class ScoresRead {
@@ -38,15 +42,18 @@ enum class ScoresRead {
 };
 
 // Reads score.dat from `path` with the console program's progress lines. When its record
-// numbers ascend (the zone server writes them so), it is read once: the first half of the
-// records goes to `first` on this thread while the second half goes to `second` on a thread of
-// its own (with `two_threads`, and on a file large enough to be worth it), or every record to
-// `first`. The records may come in any order and split anyhow: a sink counts what it takes, and
-// the caller adds the two up. When the numbers do not ascend, the file is read once more to
-// check that no number is held twice and to find the largest, and then into the sinks again;
-// when one is held twice, the records are grouped into `groups` instead, the later record
-// winning, and the sinks are left started and empty. Failures end the run as LoadDatabases's
-// do; a sink's exceptions come through.
+// numbers ascend (the zone server writes them so), it is read once: in chunks that this thread
+// and a thread of its own take in turn, each thread's records going to a sink of its own,
+// `first` on this thread and `second` on the other (with `two_threads`, and on a file large
+// enough to be worth it), or every record to `first`. Which records a sink gets, and in which
+// order, varies from run to run: a sink counts what it takes, and the caller adds the two up.
+// Read on one thread, a sink that does not take records in any order gets them in the order of
+// the file; one that does gets the batches of each window of the file in an order that jumps
+// about it, so that values rising through the file do not each enter a list in turn. When the
+// numbers do not ascend, the file is read once more to check that no number is held twice and
+// to find the largest, and then into the sinks again; when one is held twice, the records are
+// grouped into `groups` instead, the later record winning, and the sinks are left started and
+// empty. Failures end the run as LoadDatabases's do; a sink's exceptions come through.
 ScoresRead ReadScores(const std::string& path, ScoreSink& first, ScoreSink& second,
                       bool two_threads, ScoreGroups& groups, RunReporter& reporter);
 

@@ -56,6 +56,8 @@ class ScoreTally final : public ScoreSink {
 
   void Start(uint64_t size) override;
   void Take(std::span<const ScoreRecord> records) override;
+  // The tally of a set of records is the same whatever order they come in.
+  bool TakesAnyOrder() const override { return true; }
   // Adds what `other` tallied of other records of the same file, started with the same size.
   // Its lists are taken over, not copied: Start `other` again before it takes records.
   void Merge(ScoreTally&& other);

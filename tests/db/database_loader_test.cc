@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "tests/support/fakes.h"
@@ -88,6 +89,20 @@ TEST_F(DatabaseLoaderTest, DropsAPartialRecordAndCountsReplacedOnes) {
   EXPECT_EQ(tables.Pilots.Count(), 2u);
   EXPECT_EQ(tables.Pilots.Get(1)->Name.view(), "Later");
   EXPECT_EQ(tables.Pilots.Size(), 100u);
+}
+
+// Records held in memory stay in the order of the file, over many blocks of the reading.
+TEST_F(DatabaseLoaderTest, HoldsScoreRecordsInTheOrderOfTheFile) {
+  WriteZone(1, 1, 40000);
+  LoadDatabases(settings, tables, reporter);
+  const std::span<const ScoreRecord> held = tables.Scores.All();
+  ASSERT_EQ(held.size(), 40000u);
+  for (uint32_t i = 0; i < held.size(); ++i) {
+    if (held[i].RecordNumber != i) {
+      ADD_FAILURE() << "record " << held[i].RecordNumber << " held at " << i;
+      break;
+    }
+  }
 }
 
 TEST_F(DatabaseLoaderTest, AMissingFileEndsTheRunWithItsOwnMessage) {

@@ -135,19 +135,22 @@ TEST(ScoreTallyTest, TallyWhileReadingMatchesTallyOfTheRecordsHeld) {
   }
 }
 
-// On two threads the file is read in pieces that either thread may take. Numbers that drop
-// once, wherever that falls (inside a piece or between two), still send the file the general
-// way.
+// On two threads the file is read in pieces that either thread may take, and a piece's records
+// reach the tally in batches out of the file's order. Numbers that drop once, wherever that
+// falls (between two pieces, between two batches or inside one), still send the file the
+// general way, on one thread as on two.
 TEST(ScoreTallyTest, NumbersThatDropAnywhereAreTalliedAsTheRecordsHeld) {
   testing::TempDir dir;
   testing::WriteZoneShape(dir.path(), testing::kZoneShapes[0]);
   const std::string ascending = testing::ReadFile(dir / "score.dat");
   const size_t count = ascending.size() / kScoreRecordSize;
   for (size_t drop = 8192; drop < count; drop += 8192) {
-    SCOPED_TRACE(drop);
-    const size_t at = (count - drop) * kScoreRecordSize;
-    testing::WriteFile(dir / "score.dat", ascending.substr(at) + ascending.substr(0, at));
-    ExpectTallyOfTheRecordsHeld(dir, true);
+    for (const size_t past : {size_t{0}, size_t{1024}, size_t{1300}}) {
+      SCOPED_TRACE(::testing::Message() << "drop at " << drop + past);
+      const size_t at = (count - drop - past) * kScoreRecordSize;
+      testing::WriteFile(dir / "score.dat", ascending.substr(at) + ascending.substr(0, at));
+      for (bool two_threads : {false, true}) ExpectTallyOfTheRecordsHeld(dir, two_threads);
+    }
   }
 }
 
