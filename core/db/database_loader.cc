@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <span>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -509,7 +510,9 @@ ScoresRead ReadScores(const std::string& path, ScoreSink& first, ScoreSink& seco
     count = read.count + later.count;
     largest = std::max(read.largest, later.largest);
     finish(count);
-    each_once = read.kept && later.kept && !AnyNumberTwice(read.numbers, later.numbers);
+    each_once = read.kept && later.kept &&
+                !(split ? AnyNumberTwiceOnTwoThreads(read.numbers, later.numbers)
+                        : AnyNumberTwice(read.numbers, later.numbers));
   }
   if (each_once) {
     const std::function<void(uint64_t)> counted = [](uint64_t) {};

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <utility>
 
+#include "core/base/run_beside.h"
 #include "core/db/radix_sort.h"
 
 namespace zs {
@@ -187,18 +188,34 @@ bool AnyNumberTwice(std::span<const uint32_t> first, std::span<const uint32_t> s
   if (std::adjacent_find(first.begin(), first.end()) != first.end() ||
       std::adjacent_find(second.begin(), second.end()) != second.end())
     return true;
-  auto a = first.begin();
-  auto b = second.begin();
-  while (a != first.end() && b != second.end()) {
-    if (*a < *b) {
-      ++a;
-    } else if (*b < *a) {
-      ++b;
-    } else {
-      return true;
-    }
+  // Steps without a branch on which side is lower: scattered numbers interleave at random, and
+  // a branch on it would be mispredicted every other step.
+  size_t a = 0;
+  size_t b = 0;
+  while (a < first.size() && b < second.size()) {
+    const uint32_t x = first[a];
+    const uint32_t y = second[b];
+    if (x == y) return true;
+    const size_t lower = x < y;
+    a += lower;
+    b += lower ^ 1;
   }
   return false;
+}
+
+bool AnyNumberTwiceOnTwoThreads(std::span<const uint32_t> first,
+                                std::span<const uint32_t> second) {
+  const size_t half = first.size() / 2;
+  if (half == 0) return AnyNumberTwice(first, second);
+  // Numbers from first[half] up go to the other thread, the ones of `second` too.
+  if (first[half - 1] == first[half]) return true;
+  const size_t split = static_cast<size_t>(
+      std::lower_bound(second.begin(), second.end(), first[half]) - second.begin());
+  bool lower = false;
+  bool upper = false;
+  RunBeside([&] { upper = AnyNumberTwice(first.subspan(half), second.subspan(split)); },
+            [&] { lower = AnyNumberTwice(first.first(half), second.first(split)); });
+  return lower || upper;
 }
 
 bool AnyNumberTwice(std::span<uint32_t> numbers) {

@@ -67,6 +67,9 @@ class ScoreGroups {
 void SortNumbers(std::span<uint32_t> numbers);
 // Whether a number occurs twice among two ascending runs, within either or in both.
 bool AnyNumberTwice(std::span<const uint32_t> first, std::span<const uint32_t> second);
+// The same, on this thread and a thread of its own, each taking one range of the values.
+bool AnyNumberTwiceOnTwoThreads(std::span<const uint32_t> first,
+                                std::span<const uint32_t> second);
 // Whether a number occurs twice among `numbers`, which it sorts.
 bool AnyNumberTwice(std::span<uint32_t> numbers);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -163,10 +164,19 @@ TEST(AnyNumberTwiceTest, FindsARepeatWithinOrAcrossTwoSortedRuns) {
       {{1, 5, 9}, {0, 9}, true},
       {{0, 4, 4}, {7}, true},
       {{4000000000u}, {1, 4000000000u}, true},
+      // On two threads the values split at the middle of the first run: repeats at the split.
+      {{1, 3, 3, 8}, {2, 9}, true},
+      {{1, 3, 5, 8}, {2, 5}, true},
+      {{1, 3, 5, 8}, {4, 4}, true},
+      {{1, 3, 5, 8}, {0, 2, 4, 6, 9}, false},
+      {{1, 3, 5, 8}, {8}, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(AnyNumberTwice(c.first, c.second), c.twice);
-    EXPECT_EQ(AnyNumberTwice(c.second, c.first), c.twice);
+    using Check = bool (*)(std::span<const uint32_t>, std::span<const uint32_t>);
+    for (const Check any_twice : {Check{AnyNumberTwice}, Check{AnyNumberTwiceOnTwoThreads}}) {
+      EXPECT_EQ(any_twice(c.first, c.second), c.twice);
+      EXPECT_EQ(any_twice(c.second, c.first), c.twice);
+    }
   }
 }
 
