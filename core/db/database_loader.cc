@@ -389,7 +389,7 @@ SplitRead ReadIntoSinks(RecordStream& in, const std::string& path, uint64_t expe
   return read;
 }
 
-// The record numbers of a run of score records, sorted, or none when they found no room.
+// The record numbers of a run of score records, or none when they found no room.
 struct NumbersRead {
   uint64_t count = 0;
   uint32_t largest = 0;
@@ -425,11 +425,6 @@ NumbersRead ReadNumbers(RecordStream& in, uint64_t most, uint64_t expected, Prog
     read.largest = std::max(read.largest, number);
     ++read.count;
     if (read.count % kScoreFile.dot_interval == 0) progress(read.count);
-  }
-  try {
-    if (read.kept) SortNumbers(read.numbers);
-  } catch (const std::bad_alloc&) {
-    drop_numbers();
   }
   return read;
 }
@@ -476,8 +471,8 @@ ScoresRead ReadScores(const std::string& path, ScoreSink& first, ScoreSink& seco
     }
   }
   // Another order: the records are read for their numbers alone, and then into the sinks once
-  // each number is known to be held once; the halves are read and sorted on two threads as for
-  // the sinks. Numbers that find no room are dropped, and the records grouped, where a lack of
+  // each number is known to be held once; the halves are read, and checked, on two threads as
+  // for the sinks. Numbers that find no room are dropped, and the records grouped, where a lack of
   // memory ends the run once they are counted.
   bool each_once = false;
   uint64_t count = 0;
@@ -510,9 +505,12 @@ ScoresRead ReadScores(const std::string& path, ScoreSink& first, ScoreSink& seco
     count = read.count + later.count;
     largest = std::max(read.largest, later.largest);
     finish(count);
-    each_once = read.kept && later.kept &&
-                !(split ? AnyNumberTwiceOnTwoThreads(read.numbers, later.numbers)
-                        : AnyNumberTwice(read.numbers, later.numbers));
+    try {
+      each_once = read.kept && later.kept &&
+                  !AnyNumberTwiceInEither(read.numbers, later.numbers, largest, split);
+    } catch (const std::bad_alloc&) {
+      each_once = false;
+    }
   }
   if (each_once) {
     const std::function<void(uint64_t)> counted = [](uint64_t) {};

@@ -1,12 +1,15 @@
 #include "core/db/score_groups.h"
 
 #include <algorithm>
+#include <bit>
 #include <new>
 #include <numeric>
+#include <optional>
 #include <queue>
 #include <tuple>
 #include <utility>
 
+#include "core/base/large_array.h"
 #include "core/base/run_beside.h"
 #include "core/db/radix_sort.h"
 
@@ -203,18 +206,88 @@ bool AnyNumberTwice(std::span<const uint32_t> first, std::span<const uint32_t> s
   return false;
 }
 
-bool AnyNumberTwiceOnTwoThreads(std::span<const uint32_t> first,
-                                std::span<const uint32_t> second) {
-  const size_t half = first.size() / 2;
-  if (half == 0) return AnyNumberTwice(first, second);
-  // Numbers from first[half] up go to the other thread, the ones of `second` too.
-  if (first[half - 1] == first[half]) return true;
-  const size_t split = static_cast<size_t>(
-      std::lower_bound(second.begin(), second.end(), first[half]) - second.begin());
+namespace {
+
+// Numbers grouped by their top bits: those of group g lie in grouped[starts[g], starts[g + 1]).
+// A scattering pass over the numbers and then small groups that stay in the cache, where a sort
+// would scatter them three times.
+constexpr int kGroupBits = 11;
+constexpr size_t kGroups = size_t{1} << kGroupBits;
+
+struct Grouped {
+  LargeArray<uint32_t> grouped;
+  std::vector<size_t> starts;
+
+  Grouped(std::span<const uint32_t> numbers, int shift) : starts(kGroups + 1) {
+    grouped.ResizeUnset(numbers.size());
+    for (const uint32_t n : numbers) ++starts[(n >> shift) + 1];
+    for (size_t g = 1; g <= kGroups; ++g) starts[g] += starts[g - 1];
+    std::vector<size_t> next(starts.begin(), starts.end() - 1);
+    for (const uint32_t n : numbers) grouped[next[n >> shift]++] = n;
+  }
+  std::span<const uint32_t> Group(size_t g) const {
+    return std::span<const uint32_t>(grouped.data() + starts[g], starts[g + 1] - starts[g]);
+  }
+};
+
+// Whether a number occurs twice in groups [from, to) of `a` and `b` together.
+bool AnyTwiceInGroups(const Grouped& a, const Grouped& b, size_t from, size_t to) {
+  // An open-addressing set, emptied for each group by a new stamp.
+  constexpr int kSetBits = 13;
+  constexpr size_t kSet = size_t{1} << kSetBits;
+  std::vector<uint32_t> set(kSet);
+  std::vector<uint32_t> stamps(kSet);
+  uint32_t stamp = 0;
+  LargeVector<uint32_t> many;
+  for (size_t g = from; g < to; ++g) {
+    const std::span<const uint32_t> in_a = a.Group(g);
+    const std::span<const uint32_t> in_b = b.Group(g);
+    if (in_a.size() + in_b.size() < 2) continue;
+    if (in_a.size() + in_b.size() > kSet / 2) {
+      // Numbers bunched in one group (a few far above the rest) are sorted instead.
+      many.assign(in_a.begin(), in_a.end());
+      many.insert(many.end(), in_b.begin(), in_b.end());
+      if (AnyNumberTwice(std::span<uint32_t>(many))) return true;
+      continue;
+    }
+    ++stamp;
+    for (const std::span<const uint32_t> numbers : {in_a, in_b}) {
+      for (const uint32_t n : numbers) {
+        size_t at = (n * uint32_t{0x9E3779B1}) >> (32 - kSetBits);
+        for (; stamps[at] == stamp; at = (at + 1) & (kSet - 1))
+          if (set[at] == n) return true;
+        stamps[at] = stamp;
+        set[at] = n;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool AnyNumberTwiceInEither(std::span<const uint32_t> first, std::span<const uint32_t> second,
+                            uint32_t largest, bool two_threads) {
+  const int shift = std::max(0, static_cast<int>(std::bit_width(largest)) - kGroupBits);
+  std::optional<Grouped> a;
+  std::optional<Grouped> b;
+  auto group_first = [&] { a.emplace(first, shift); };
+  auto group_second = [&] { b.emplace(second, shift); };
+  if (!two_threads) {
+    group_first();
+    group_second();
+    return AnyTwiceInGroups(*a, *b, 0, kGroups);
+  }
+  RunBeside(group_second, group_first);
+  // Each thread takes groups holding about half the numbers.
+  const size_t total = first.size() + second.size();
+  size_t split = 0;
+  for (size_t held = 0; split < kGroups && 2 * held < total; ++split)
+    held += a->Group(split).size() + b->Group(split).size();
   bool lower = false;
   bool upper = false;
-  RunBeside([&] { upper = AnyNumberTwice(first.subspan(half), second.subspan(split)); },
-            [&] { lower = AnyNumberTwice(first.first(half), second.first(split)); });
+  RunBeside([&] { upper = AnyTwiceInGroups(*a, *b, split, kGroups); },
+            [&] { lower = AnyTwiceInGroups(*a, *b, 0, split); });
   return lower || upper;
 }
 

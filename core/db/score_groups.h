@@ -67,9 +67,11 @@ class ScoreGroups {
 void SortNumbers(std::span<uint32_t> numbers);
 // Whether a number occurs twice among two ascending runs, within either or in both.
 bool AnyNumberTwice(std::span<const uint32_t> first, std::span<const uint32_t> second);
-// The same, on this thread and a thread of its own, each taking one range of the values.
-bool AnyNumberTwiceOnTwoThreads(std::span<const uint32_t> first,
-                                std::span<const uint32_t> second);
+// Whether a number occurs twice among two runs in no order, none of them above `largest`, within
+// either or in both; with `two_threads`, on this thread and a thread of its own. Throws
+// std::bad_alloc when its scratch memory cannot be had.
+bool AnyNumberTwiceInEither(std::span<const uint32_t> first, std::span<const uint32_t> second,
+                            uint32_t largest, bool two_threads);
 // Whether a number occurs twice among `numbers`, which it sorts.
 bool AnyNumberTwice(std::span<uint32_t> numbers);
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
+#include <random>
 #include <span>
 #include <sstream>
 #include <string>
@@ -164,18 +166,79 @@ TEST(AnyNumberTwiceTest, FindsARepeatWithinOrAcrossTwoSortedRuns) {
       {{1, 5, 9}, {0, 9}, true},
       {{0, 4, 4}, {7}, true},
       {{4000000000u}, {1, 4000000000u}, true},
-      // On two threads the values split at the middle of the first run: repeats at the split.
-      {{1, 3, 3, 8}, {2, 9}, true},
-      {{1, 3, 5, 8}, {2, 5}, true},
-      {{1, 3, 5, 8}, {4, 4}, true},
-      {{1, 3, 5, 8}, {0, 2, 4, 6, 9}, false},
-      {{1, 3, 5, 8}, {8}, true},
   };
   for (const Case& c : cases) {
-    using Check = bool (*)(std::span<const uint32_t>, std::span<const uint32_t>);
-    for (const Check any_twice : {Check{AnyNumberTwice}, Check{AnyNumberTwiceOnTwoThreads}}) {
-      EXPECT_EQ(any_twice(c.first, c.second), c.twice);
-      EXPECT_EQ(any_twice(c.second, c.first), c.twice);
+    EXPECT_EQ(AnyNumberTwice(c.first, c.second), c.twice);
+    EXPECT_EQ(AnyNumberTwice(c.second, c.first), c.twice);
+  }
+}
+
+// Whether any of the numbers of two runs in no order is held twice, by sorting them all.
+bool SortedAnyTwice(std::vector<uint32_t> first, const std::vector<uint32_t>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  std::sort(first.begin(), first.end());
+  return std::adjacent_find(first.begin(), first.end()) != first.end();
+}
+
+// Two halves of a file in no order, their numbers grouped by their top bits and each group
+// checked apart, on one thread or split between two.
+TEST(AnyNumberTwiceTest, FindsARepeatWithinOrAcrossTwoRunsInNoOrder) {
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> first, second;
+  };
+  std::vector<Case> cases = {
+      {"empty", {}, {}},
+      {"one", {7}, {}},
+      {"extremes", {0xFFFFFFFF, 0}, {0xFFFFFFFE, 1}},
+      {"both extremes twice", {0xFFFFFFFF, 0}, {0, 5}},
+      {"within the second", {9, 1}, {4, 8, 4}},
+      {"small numbers", {3, 1, 2}, {6, 5, 4, 0}},
+      // Groups of 2^21 numbers here; two threads split them after the first group.
+      {"twice just above the split", {0, 1, 2, 1u << 21}, {1u << 21, 0xFFFFFFFF}},
+      {"twice just below the split", {1, 2, 3}, {3, 1u << 21, 0xFFFFFFFF}},
+  };
+  std::mt19937 random(11);
+  // Scattered over the whole range; a dense range in no order; and numbers bunched far below
+  // the largest, so that one group holds nearly all of them.
+  for (const bool scattered : {true, false}) {
+    Case spread{scattered ? "scattered" : "dense", {}, {}};
+    std::vector<uint32_t> all(200000);
+    std::iota(all.begin(), all.end(), 0u);
+    // An odd factor takes distinct numbers to distinct numbers.
+    if (scattered)
+      for (uint32_t& n : all) n = n * 0x9E3779B9u + 12345u;
+    std::shuffle(all.begin(), all.end(), random);
+    spread.first.assign(all.begin(), all.begin() + 100000);
+    spread.second.assign(all.begin() + 100000, all.end());
+    cases.push_back(spread);
+  }
+  Case bunched{"bunched", {}, {4000000000u}};
+  for (uint32_t n = 0; n < 20000; ++n) bunched.first.push_back(n * 7 % 20011);
+  cases.push_back(bunched);
+  // Each case as it is, and with a number of the first run repeated in the other (and in its
+  // own), where there is one.
+  const size_t plain = cases.size();
+  for (size_t i = 0; i < plain; ++i) {
+    if (cases[i].first.empty()) continue;
+    Case across = cases[i];
+    across.what = "repeated across";
+    across.second.push_back(across.first[across.first.size() / 3]);
+    cases.push_back(across);
+    Case within = cases[i];
+    within.what = "repeated within";
+    within.first.insert(within.first.begin(), within.first.back());
+    cases.push_back(within);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint32_t largest = 0;
+    for (const auto* run : {&c.first, &c.second})
+      for (const uint32_t n : *run) largest = std::max(largest, n);
+    const bool want = SortedAnyTwice(c.first, c.second);
+    for (const bool two_threads : {false, true}) {
+      EXPECT_EQ(AnyNumberTwiceInEither(c.first, c.second, largest, two_threads), want);
+      EXPECT_EQ(AnyNumberTwiceInEither(c.second, c.first, largest, two_threads), want);
     }
   }
 }
