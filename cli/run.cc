@@ -155,7 +155,7 @@ void Run::StartRun() {
 
 void Run::RunSteps() {
   LoadUsersAndSquads(state_.settings, state_.tables, reporter_, options_.Threads > 1);
-  state_.SettleZone(console::SquadPassRuns(state_));
+  state_.SettleZone(console::SquadPassRuns(state_), options_.Threads > 1);
   NoteNamesNotUtf8(state_);
   if (!state_.settings.Output.Exclude.empty()) {
     state_.excluded_pilots =

@@ -26,8 +26,9 @@ struct ConsoleState : console::ReportRun {
   // Settles the loaded tables and works out what every pass looks up in them: the pilots'
   // places and, when `with_members`, who belongs to which squad. Called once the users and
   // squads are loaded, before anything reads the accessors below, which from then on only
-  // read: threads may share them.
-  void SettleZone(bool with_members);
+  // read: threads may share them. With `two_threads`, the members of a large zone are counted
+  // on this thread and a thread of its own.
+  void SettleZone(bool with_members, bool two_threads = false);
   const IdPlaces<PilotRecord>& PilotPlaces() const { return *pilot_places_; }
 
   // Who belongs to which squad, the same for every score ID: by a pilot's place in
@@ -52,7 +53,7 @@ struct ConsoleState : console::ReportRun {
   std::vector<uint32_t> score_ids;  // ascending
 
  private:
-  void CountMembers();
+  void CountMembers(bool two_threads);
 
   SquadMembers members_;
   std::unique_ptr<IdPlaces<PilotRecord>> pilot_places_;
