@@ -42,26 +42,26 @@ void OfferToEveryList(const ScoreRecord& score, uint32_t min_kills, PilotOffers&
 }
 
 // 1 when the record is a candidate of list I whose value reaches bars[I], else 0.
-template <const PilotOrder& kOrder, auto kCandidate, auto kValue, size_t I>
+template <const PilotOrder& kOrder, auto kCandidate, auto kReaches, size_t I>
 unsigned ReachesBar(const ScoreRecord& score, uint32_t min_kills, const double* bars) {
   constexpr auto is_candidate = PilotStatOf(kOrder[I]).*kCandidate;
-  constexpr auto value_of = PilotStatOf(kOrder[I]).*kValue;
-  return is_candidate(score, min_kills) && value_of(score) >= bars[I] ? 1 : 0;
+  constexpr auto reaches = PilotStatOf(kOrder[I]).*kReaches;
+  return is_candidate(score, min_kills) && reaches(score, bars[I]) ? 1 : 0;
 }
 
 // Each list's test without a branch between them: almost every record fails them all.
-template <const PilotOrder& kOrder, auto kCandidate, auto kValue, size_t... I>
+template <const PilotOrder& kOrder, auto kCandidate, auto kReaches, size_t... I>
 bool ReachesABar(const ScoreRecord& score, uint32_t min_kills, const double* bars,
                  std::index_sequence<I...>) {
-  return (ReachesBar<kOrder, kCandidate, kValue, I>(score, min_kills, bars) | ...) != 0;
+  return (ReachesBar<kOrder, kCandidate, kReaches, I>(score, min_kills, bars) | ...) != 0;
 }
 
 // Whether the record is a candidate of a list whose value reaches bars[k], k the list's place
 // in kOrder.
-template <const PilotOrder& kOrder, auto kCandidate, auto kValue>
+template <const PilotOrder& kOrder, auto kCandidate, auto kReaches>
 bool ReachesABar(const ScoreRecord& score, uint32_t min_kills, const double* bars) {
-  return ReachesABar<kOrder, kCandidate, kValue>(score, min_kills, bars,
-                                                 std::make_index_sequence<kOrder.size()>());
+  return ReachesABar<kOrder, kCandidate, kReaches>(score, min_kills, bars,
+                                                   std::make_index_sequence<kOrder.size()>());
 }
 
 }  // namespace
@@ -75,11 +75,11 @@ struct PilotRules {
 const PilotRules kConsolePilotRules{
     kConsolePilotOrder,
     OfferToEveryList<kConsolePilotOrder, &PilotStat::console_candidate, &PilotStat::console_value>,
-    ReachesABar<kConsolePilotOrder, &PilotStat::console_candidate, &PilotStat::console_value>};
+    ReachesABar<kConsolePilotOrder, &PilotStat::console_candidate, &PilotStat::console_reaches>};
 const PilotRules kDialogPilotRules{
     kDialogPilotOrder,
     OfferToEveryList<kDialogPilotOrder, &PilotStat::dialog_candidate, &PilotStat::dialog_value>,
-    ReachesABar<kDialogPilotOrder, &PilotStat::dialog_candidate, &PilotStat::dialog_value>};
+    ReachesABar<kDialogPilotOrder, &PilotStat::dialog_candidate, &PilotStat::dialog_reaches>};
 
 namespace {
 

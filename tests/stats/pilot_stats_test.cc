@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/stats/squad_stats.h"
 
@@ -168,6 +171,44 @@ TEST(PilotFiguresTest, AverageKillGivesBackTheKillPointsExactly) {
       const StatFigures figures = stat.console_figures(value, kills, 9);
       EXPECT_EQ(figures.kill_points, kill_points) << kill_points << " / " << kills;
       EXPECT_EQ(figures.kills, kills);
+    }
+  }
+}
+
+// Each list's test of a bar says what comparing the value with it says, also for bars that
+// tie a value, lie one step beside it, or are infinite: the quotients are first compared as
+// products, and only the bars near the value decide by the value itself.
+TEST(PilotStatsTest, ReachingABarAgreesWithTheValue) {
+  std::mt19937 random(5);
+  std::vector<ScoreRecord> scores = {Score(1, 0, 0), Score(65535, 65535, 4294967295u),
+                                     Score(65535, 1, 4294967295u), Score(1, 65535, 1),
+                                     Score(3, 7, 10), Score(7, 3, 10), Score(0, 0, 0),
+                                     Score(50, 0, 999999937u, 4294967295u)};
+  for (int i = 0; i < 3000; ++i) {
+    // Small counts make ties and exact quotients common; large ones the inexact quotients.
+    const uint32_t most = i % 2 == 0 ? 60 : 65536;
+    scores.push_back(Score(static_cast<uint16_t>(random() % most),
+                           static_cast<uint16_t>(random() % most),
+                           static_cast<uint32_t>(i % 3 == 0 ? random() % 500 : random()),
+                           static_cast<uint32_t>(random())));
+  }
+  for (const PilotStat& stat : kPilotStats) {
+    SCOPED_TRACE(std::string(stat.info.display_name));
+    for (const auto& [value_of, reaches] :
+         {std::pair{stat.console_value, stat.console_reaches},
+          std::pair{stat.dialog_value, stat.dialog_reaches}}) {
+      std::vector<double> bars = {-INFINITY, 0, INFINITY};
+      for (size_t i = 0; i < scores.size(); i += 29) {
+        const double value = value_of(scores[i]);
+        bars.insert(bars.end(),
+                    {value, std::nextafter(value, -INFINITY), std::nextafter(value, INFINITY)});
+      }
+      int disagreements = 0;
+      for (const ScoreRecord& score : scores) {
+        for (const double bar : bars)
+          disagreements += reaches(score, bar) != (value_of(score) >= bar);
+      }
+      EXPECT_EQ(disagreements, 0);
     }
   }
 }
